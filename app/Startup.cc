@@ -1,0 +1,43 @@
+#include "app/Startup.h"
+
+#include "app/KorvaneUpdaterApp.h"
+#include "core/globalproperties.h"
+#include "dialogs/window_korvaneupdates.h"
+#include "dialogs/window_select_mousedelay.h"
+#include "dialogs/window_select_usb_gps.h"
+#include "framework/Application.h"
+#include "windows/AboutWindow.h"
+#include "windows/windowKorvaneUpdater.h"
+
+namespace {
+
+// The classes of the program, before any window exists: the application
+// class, the module state, then the window classes in their fixed order.
+void SetUpClasses() {
+  KorvaneUpdaterApp::RegisterClass();
+  globalproperties::SetUpProperties();
+  windowKorvaneUpdater::_wrapper_AsyncShell::RegisterClass();
+  windowKorvaneUpdater::_wrapper_Timer1::RegisterClass();
+  windowKorvaneUpdater::RegisterClass();
+  AboutWindow::RegisterClass();
+  window_korvaneupdates::RegisterClass();
+  // The two selection windows keep their registration to themselves: this is
+  // the one their first use makes (they hook only the two building events).
+  fw::RegisterClass(window_select_usb_gps::kQualifiedClassName, {"Layout", "CreateControls"});
+  fw::RegisterClass(window_select_mousedelay::kQualifiedClassName, {"Layout", "CreateControls"});
+}
+
+}  // namespace
+
+int RunKorvaneUpdater() {
+  SetUpClasses();
+  fw::Application::SetHiDPI(true);
+
+  KorvaneUpdaterApp app;
+  app.Constructor();
+  app.SetVersion(1, 0, 0, 0, 0, "", "", "");
+
+  // The application's Open installs the style sheet before the default window
+  // is first laid out, so every button gets exactly its designed size.
+  return app.Run([] { windowKorvaneUpdater::Instance(); });
+}

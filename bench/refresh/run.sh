@@ -1,0 +1,17 @@
+#!/bin/bash
+# Status-refresh benchmark, inside the simulated Pi (default scenario: no
+# faults, internet up) on an X server of its own:
+#  1. one refresh of the program beside the floor of the same command lines,
+#     each run with /bin/sh -c from a posix_spawn + waitpid loop: wall time,
+#     processes started, ratio (target 1.05 or less);
+#  2. the program's CPU between two timer ticks (must be zero): idle_cpu.sh.
+#
+#   bench/refresh/run.sh [BUILD_DIR] [RUNS]     (defaults: ./build, 30)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-30}
+
+"$root/sim/run" -- "$root/tests/with-xvfb" "$build/bench/refresh/refresh_bench" "$runs"
+"$root/sim/run" -- "$root/tests/with-xvfb" "$here/idle_cpu.sh" "$build/korvane-updater"

@@ -1,0 +1,95 @@
+// The module shared by the status display and the maintenance tasks: module
+// state, the script runner, the probes and the confirmation dialog. Every
+// routine runs on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Shell.h"
+
+namespace globalproperties {
+
+// Module properties; they live for the whole run and are never saved.
+inline bool gpsinstalled = false;
+inline std::string gpslocation;
+inline bool mausberryinstalled = false;
+inline std::int32_t mousedelay = 0;
+inline std::string tsfolder;
+inline std::string tunesfolder;
+
+// Gives the properties their initial values, in the start-up order.
+void SetUpProperties();
+
+// The outcome of one script run. The runner stays the caller's until the
+// caller ends (the status refresh removes its result files on it).
+struct ScriptRun {
+  int Status = 0;     // exit status of the last command run
+  int ErrorCode = 0;  // read only when Status is not 0
+  std::unique_ptr<fw::Shell> Runner;
+};
+
+// A new command runner as every script of the program runs on: umask 077 and
+// the fixed PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin.
+std::unique_ptr<fw::Shell> NewCommandRunner();
+
+// Writes the lines to the step script "/tmp/1.sh" and runs, on one new
+// command runner, "chmod +x /tmp/1.sh", the run command, the removal command
+// and the follow-up commands, each to completion. Only the last command's
+// status counts. Before it writes, the work files that the run names are made
+// safe (see core/workfiles.h); IOException when that or the step script
+// cannot be done, and then nothing runs.
+ScriptRun run_script(const std::vector<std::string>& lines,
+                     const std::string& runCommand = "/tmp/1.sh",
+                     const std::string& removalCommand = "rm /tmp/1.sh",
+                     const std::vector<std::string>& followUps = {});
+
+// The error report: a modal error box with the prefix and the error code.
+inline constexpr const char* kErrorPrefix = "Error code: ";
+inline constexpr const char* kCheckStatusErrorPrefix = "Check Status - Error code: ";
+inline constexpr const char* kBackupErrorPrefix = "Backup - Error code: ";
+void ShowErrorReport(int errorCode, const std::string& prefix = kErrorPrefix);
+
+// Reading a result file. Single-line: the first line alone decides.
+// Every-line: each line is handed to the rule in turn, so the last decides.
+// A missing file (or one that is not the program's own) is not read: false.
+enum class Reading { SingleLine, EveryLine };
+bool ReadResultFile(const std::string& path, Reading reading,
+                    const std::function<void(const std::string& line)>& rule);
+
+// The internet probe: one ping of the ping host.
+bool check_internet_connectivity();
+// The internet gate: the probe, and on no connection the message
+// "Connect to the internet before proceeding.". True when connected.
+bool InternetGate();
+
+// The confirmation dialog: "P" for Proceed, "C" for Cancel, else "".
+std::string yesnodialog(const std::string& message, const std::string& explanation);
+
+// The notice each download action shows before the time confirmation.
+enum class TimeNotice { GpsTimeInstall, PowerSwitchInstall, UpdateCheck };
+// The notice, then "Is the Time correct? " with the date and time taken after
+// the notice. True only when the user chose Proceed.
+bool TimeConfirmation(TimeNotice notice);
+
+// The status refresh of the main window.
+void check_status();
+// The power-switch installation probe; sets mausberryinstalled.
+void check_for_software();
+
+// Stages a two-line configuration script in "/tmp/2.sh" (the interpreter line
+// and the given edit) and makes it executable, without running it.
+void WriteStagedScript(const std::string& editLine);
+
+// The tasks' routines.
+void Disablenetworking();
+void Editapd();
+void ReadReleaseNotes();
+void enable_gps_time();
+void find_gps();
+void BackupKorvane();
+
+}  // namespace globalproperties

@@ -1,0 +1,34 @@
+#include "core/Settings.h"
+#include "core/globalproperties.h"
+#include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
+#include "framework/Text.h"
+
+namespace globalproperties {
+
+bool check_internet_connectivity() {
+  const ScriptRun run = run_script({std::string("ping ") + settings::kPingHost +
+                                    " -c1 > /dev/null && echo 'ALIVE' || echo 'DEAD' "},
+                                   "/tmp/1.sh > /tmp/x.txt");
+  if (run.Status != 0) {
+    ShowErrorReport(run.ErrorCode);
+    return false;
+  }
+  bool alive = false;
+  try {
+    ReadResultFile("/tmp/x.txt", Reading::SingleLine,
+                   [&](const std::string& line) { alive = fw::TextEquals(line, "ALIVE"); });
+  } catch (const fw::IOException&) {
+    fw::MessageBox("Error accessing ping file.");
+    return false;
+  }
+  return alive;
+}
+
+bool InternetGate() {
+  if (check_internet_connectivity()) return true;
+  fw::MsgBox("Connect to the internet before proceeding.");
+  return false;
+}
+
+}  // namespace globalproperties

@@ -1,0 +1,46 @@
+#include <sys/types.h>
+
+#include <optional>
+
+#include "core/globalproperties.h"
+#include "core/workfiles.h"
+#include "framework/Files.h"
+
+namespace globalproperties {
+
+std::unique_ptr<fw::Shell> NewCommandRunner() {
+  auto runner = std::make_unique<fw::Shell>();
+  runner->SetUmask(077);
+  runner->SetEnvironmentVariable("PATH",
+                                 "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin");
+  return runner;
+}
+
+ScriptRun run_script(const std::vector<std::string>& lines, const std::string& runCommand,
+                     const std::string& removalCommand, const std::vector<std::string>& followUps) {
+  std::vector<std::string> texts = lines;
+  texts.insert(texts.end(), {runCommand, removalCommand});
+  texts.insert(texts.end(), followUps.begin(), followUps.end());
+  const workfiles::RunGuard guard(texts);
+
+  // The step script is made anew, root-only, so that whatever another user
+  // left at its name is gone and nobody else can change what runs.
+  if (std::optional<fw::FolderItem> item = fw::FolderItem::FromPath(workfiles::kStepScript)) {
+    std::unique_ptr<fw::TextOutputStream> script = fw::TextOutputStream::CreateFresh(*item, 0700);
+    for (const std::string& line : lines) script->WriteLine(line);
+    script->Close();
+  }
+
+  ScriptRun run;
+  run.Runner = NewCommandRunner();
+  run.Runner->Execute("chmod +x /tmp/1.sh");
+  run.Runner->Execute(runCommand);
+  run.Runner->Execute(removalCommand);
+  for (const std::string& command : followUps) run.Runner->Execute(command);
+
+  run.Status = run.Runner->ExitCode();
+  if (run.Status != 0) run.ErrorCode = run.Runner->ErrorCode();
+  return run;
+}
+
+}  // namespace globalproperties

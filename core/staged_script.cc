@@ -1,0 +1,24 @@
+#include <optional>
+
+#include "core/globalproperties.h"
+#include "core/workfiles.h"
+#include "framework/Files.h"
+
+namespace globalproperties {
+
+void WriteStagedScript(const std::string& editLine) {
+  // Made anew and root-only: the next GPS-time enable or power-switch install
+  // runs this file as root, so nobody else may have a hand in it.
+  workfiles::TellRemoved(workfiles::RemoveForeign({workfiles::kStagedScript}));
+  if (std::optional<fw::FolderItem> item = fw::FolderItem::FromPath(workfiles::kStagedScript)) {
+    std::unique_ptr<fw::TextOutputStream> script = fw::TextOutputStream::CreateFresh(*item, 0700);
+    script->WriteLine("#!/bin/bash");
+    script->WriteLine(editLine);
+    script->Close();
+  }
+  std::unique_ptr<fw::Shell> runner = NewCommandRunner();
+  runner->Execute("chmod +x /tmp/2.sh");
+  if (runner->ExitCode() != 0) ShowErrorReport(runner->ErrorCode());
+}
+
+}  // namespace globalproperties

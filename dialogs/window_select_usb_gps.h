@@ -1,0 +1,39 @@
+// The window "Select GPS": the USB devices that the last scan found, from
+// which the user chooses (or types) the device that gpsd reads. SELECT stages
+// the choice for the next GPS-time enable or power-switch install.
+#pragma once
+
+#include <string>
+
+#include "framework/Controls.h"
+#include "framework/Window.h"
+
+class window_select_usb_gps : public fw::Window {
+ public:
+  static constexpr const char* kQualifiedClassName = "window_select_usb_gps.window_select_usb_gps";
+
+  // Shown when a typed device text cannot be staged safely.
+  static constexpr const char* kDeviceRefused =
+      "That device cannot be chosen: a device name may not hold a double quote, $, a backtick, "
+      "a backslash or a control character. Nothing was changed.";
+
+  // The open Select GPS window, or a new one (never shown by this call).
+  static window_select_usb_gps* Instance();
+
+  std::string QualifiedClassName() const override { return kQualifiedClassName; }
+  bool IsEventImplemented(const std::string& eventName) override;
+
+  fw::ComboBox* devicelist();
+  fw::PushButton* btnselect();
+
+  void btnselect_Action(fw::PushButton& button);
+
+ protected:
+  void Layout() override;
+  void CreateControls() override;
+
+ private:
+  // Registers the class with the events it handles, once.
+  static void RegisterClass();
+  void CreateControls0();
+};

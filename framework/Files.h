@@ -1,0 +1,97 @@
+// Files and text streams.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/UniqueFd.h"
+
+namespace fw {
+
+// A reference to a file or folder by its absolute path.
+class FolderItem {
+ public:
+  explicit FolderItem(std::string absolutePath);
+  // A reference for an absolute path; nothing for a relative or empty one.
+  static std::optional<FolderItem> FromPath(const std::string& path);
+
+  bool Exists() const;
+  const std::string& NativePath() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+namespace SpecialFolder {
+// The home folder of the user running the program.
+FolderItem UserHome();
+}  // namespace SpecialFolder
+
+enum class Encodings { UTF8 };
+
+class TextOutputStream {
+ public:
+  // Creates the file, or truncates it if it exists. IOException when it cannot.
+  static std::unique_ptr<TextOutputStream> Create(const FolderItem& item);
+
+  // Creates the file anew so that nobody else can have a hand in it: whatever
+  // stands at the path is removed first (a folder with all it holds), then the
+  // file is made with O_CREAT|O_EXCL|O_NOFOLLOW and the given mode, and checked
+  // on the open descriptor to be a regular file with one link owned by this
+  // process's user. IOException when any of that fails.
+  static std::unique_ptr<TextOutputStream> CreateFresh(const FolderItem& item, mode_t mode);
+
+  ~TextOutputStream();
+  TextOutputStream(const TextOutputStream&) = delete;
+  TextOutputStream& operator=(const TextOutputStream&) = delete;
+
+  // Writes the text and one line feed. IOException when it cannot.
+  void WriteLine(const std::string& text);
+  // Flushes and closes. IOException when the data could not be written.
+  void Close();
+
+ private:
+  TextOutputStream(UniqueFd fd, std::string path);
+  UniqueFd fd_;
+  std::string path_;
+};
+
+class TextInputStream {
+ public:
+  // Opens the file for reading. IOException when it cannot.
+  static std::unique_ptr<TextInputStream> Open(const FolderItem& item);
+
+  // Opens the file only when it is a regular file owned by `owner`; never
+  // follows a symbolic link and never blocks (a FIFO is refused). Nothing when
+  // the file is absent or fails those checks; IOException when it exists as
+  // such a file but cannot be read.
+  static std::unique_ptr<TextInputStream> OpenOwned(const FolderItem& item, uid_t owner);
+
+  ~TextInputStream();
+  TextInputStream(const TextInputStream&) = delete;
+  TextInputStream& operator=(const TextInputStream&) = delete;
+
+  Encodings Encoding = Encodings::UTF8;
+
+  // The next line without its line ending. IOException on a read error.
+  std::string ReadLine();
+  bool EndOfFile();
+  void Close();
+
+ private:
+  TextInputStream(UniqueFd fd, std::string path);
+  bool Fill();
+  UniqueFd fd_;
+  std::string path_;
+  std::string buffer_;
+  bool eof_ = false;
+};
+
+// Removes whatever stands at the path (a file, link, FIFO or a folder with all
+// it holds) without following symbolic links. True when nothing is left there.
+bool RemovePath(const std::string& path);
+
+}  // namespace fw

@@ -1,0 +1,53 @@
+// The command runner: runs one command line with /bin/sh.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+class Shell {
+ public:
+  enum ExecuteModes { Synchronous = 0, Asynchronous = 1 };
+
+  Shell() = default;
+  virtual ~Shell() = default;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  int ExecuteMode = Synchronous;
+  // Kept with the design's properties; a command always runs to its end.
+  int TimeOut = 0;
+
+  // Runs the command line with /bin/sh -c in the program's working directory
+  // and environment, standard input empty, standard output and error the
+  // program's. A line that begins with "#" runs nothing and gives 0.
+  // Synchronous: returns when the command has finished; meanwhile every window
+  // keeps repainting, shows a busy cursor and takes no clicks or keys.
+  // Asynchronous: returns as soon as the command has started.
+  void Execute(const std::string& command);
+
+  // Exit status of the last command (128 + the signal when a signal ended it;
+  // 127 when it could not be started). ErrorCode is the same number; for an
+  // asynchronous start both are 0 when it started (the child is reaped when it
+  // ends).
+  int ExitCode() const { return exitCode_; }
+  int ErrorCode() const { return errorCode_; }
+
+  // Settings for the commands of this runner only.
+  void SetUmask(mode_t mask) { umask_ = mask; }
+  void SetEnvironmentVariable(const std::string& name, const std::string& value) {
+    environment_[name] = value;
+  }
+
+ private:
+  int exitCode_ = 0;
+  int errorCode_ = 0;
+  std::optional<mode_t> umask_;
+  std::map<std::string, std::string> environment_;
+};
+
+}  // namespace fw

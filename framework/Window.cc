@@ -1,0 +1,300 @@
+#include "framework/Window.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <set>
+
+#include "framework/Events.h"
+#include "framework/Internal.h"
+
+namespace fw {
+
+namespace {
+
+// The open windows in the order they were opened, each under its class's
+// qualified name, and the closed ones that wait to be released.
+struct Register {
+  std::vector<std::pair<std::string, std::shared_ptr<Window>>> open;
+  std::vector<std::shared_ptr<Window>> closing;
+  std::function<void()> lastWindowClosed;
+  std::map<std::string, std::set<std::string>> handledEvents;
+};
+
+Register& Windows() {
+  static Register windows;
+  return windows;
+}
+
+// A window on screen is drawn within this time; should the display not draw
+// it, the window's Open runs anyway once it has passed.
+constexpr unsigned kFirstFrameWaitMs = 1000;
+
+}  // namespace
+
+void Window::Content::SetFixedSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  queue_resize();
+}
+
+void Window::Content::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  if (width_ > 0) {
+    minimum = natural = width_;
+  } else {
+    Gtk::Fixed::get_preferred_width_vfunc(minimum, natural);
+  }
+}
+
+void Window::Content::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  if (height_ > 0) {
+    minimum = natural = height_;
+  } else {
+    Gtk::Fixed::get_preferred_height_vfunc(minimum, natural);
+  }
+}
+
+Window::Window() {
+  native_.add(fixed_);
+  fixed_.show();
+  native_.signal_delete_event().connect([this](GdkEventAny*) {
+    // The close box closes the window like any click; a window without a close
+    // box is never closed by the desktop.
+    if (properties_.HasCloseButton) RunHandler(EventSource::User, [this] { Close(); });
+    return true;
+  });
+  fixed_.signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>& cr) {
+        if (properties_.HasBackgroundColor) {
+          const Color c = properties_.BackgroundColor;
+          cr->set_source_rgb(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                             (c & 0xFF) / 255.0);
+          cr->paint();
+        }
+        return false;
+      },
+      false);
+}
+
+Window::~Window() {
+  if (!closed_) {
+    for (auto& entry : controls_) entry.second->Detach();
+  }
+}
+
+void Window::SetProperties(const WindowProperties& p) {
+  properties_ = p;
+  native_.set_title(p.Title);
+  if (p.Type == 1) native_.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+  native_.set_deletable(p.HasCloseButton);
+  native_.set_default_size(p.Width, p.Height);
+  if (p.Resizeable) {
+    native_.set_resizable(true);
+    Gdk::Geometry limits{};
+    limits.min_width = p.MinimumWidth;
+    limits.min_height = p.MinimumHeight;
+    limits.max_width = p.MaximumWidth;
+    limits.max_height = p.MaximumHeight;
+    native_.set_geometry_hints(native_, limits, Gdk::HINT_MIN_SIZE | Gdk::HINT_MAX_SIZE);
+    fixed_.SetFixedSize(0, 0);
+  } else {
+    // A fixed window is exactly as large as its design.
+    native_.set_resizable(false);
+    fixed_.SetFixedSize(p.Width, p.Height);
+  }
+  switch (p.DefaultLocation) {
+    case 1: {
+      Window* main = nullptr;
+      for (const auto& entry : Windows().open) {
+        if (entry.second.get() != this) {
+          main = entry.second.get();
+          break;
+        }
+      }
+      if (main) {
+        native_.set_transient_for(main->Native());
+        native_.set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+      } else {
+        native_.set_position(Gtk::WIN_POS_CENTER);
+      }
+      break;
+    }
+    case 2:
+      native_.set_position(Gtk::WIN_POS_CENTER);
+      break;
+    default:
+      native_.set_position(Gtk::WIN_POS_NONE);
+      break;
+  }
+  if (p.FullScreen) native_.fullscreen();
+  fixed_.queue_draw();
+}
+
+void Window::Constructor() {
+  Windows().open.emplace_back(QualifiedClassName(), shared_from_this());
+  try {
+    Layout();
+    CreateControls();
+  } catch (...) {
+    Close();
+    throw;
+  }
+  if (properties_.Visible) {
+    // On screen before Open, so that what Open does is seen as it happens.
+    bool drawn = false;
+    sigc::connection watch = native_.signal_draw().connect(
+        [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+          drawn = true;
+          return false;
+        },
+        false);
+    Show();
+    shown_ = true;
+    bool expired = false;
+    sigc::connection deadline = Glib::signal_timeout().connect(
+        [&expired] {
+          expired = true;
+          return false;
+        },
+        kFirstFrameWaitMs);
+    {
+      BusyScope busy;
+      while (!drawn && !expired) g_main_context_iteration(nullptr, TRUE);
+    }
+    deadline.disconnect();
+    watch.disconnect();
+  }
+  for (Control* control : Controls()) {
+    if (closed_) return;
+    if (auto* label = dynamic_cast<Label*>(control)) {
+      RunHandler(EventSource::Nested, [label] { label->Open.emit(*label); });
+    }
+  }
+  if (!closed_ && IsEventImplemented("Open")) {
+    RunHandler(EventSource::Nested, [this] { Event_Open(); });
+  }
+}
+
+void Window::Show() {
+  if (closed_) return;
+  native_.show();
+  native_.present();
+}
+
+void Window::Close() {
+  if (closed_) return;
+  closed_ = true;
+  for (auto& entry : controls_) entry.second->Detach();
+  native_.hide();
+  Register& windows = Windows();
+  std::shared_ptr<Window> self;
+  for (auto it = windows.open.begin(); it != windows.open.end(); ++it) {
+    if (it->second.get() == this) {
+      self = std::move(it->second);
+      windows.open.erase(it);
+      break;
+    }
+  }
+  if (self) {
+    // Released once the handler that closed it has returned.
+    windows.closing.push_back(self);
+    Glib::signal_idle().connect_once([weak = std::weak_ptr<Window>(self)] {
+      if (const std::shared_ptr<Window> done = weak.lock()) done->Release();
+    });
+  }
+  if (windows.open.empty() && windows.lastWindowClosed) {
+    const std::function<void()> handler = windows.lastWindowClosed;
+    handler();
+  }
+}
+
+void Window::AddControl(const std::string& name, std::unique_ptr<Control> control) {
+  if (!control) throw NilObjectException("No control to add as " + name);
+  Control* added = control.get();
+  added->name_ = name;
+  added->owner_ = this;
+  controls_.emplace_back(name, std::move(control));
+  byName_[name] = added;
+  if (auto* child = dynamic_cast<PaneChild*>(added)) child->SetWindow(*this);
+  added->Attached();
+}
+
+Control* Window::ControlByName(const std::string& name) const {
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : found->second;
+}
+
+std::vector<Control*> Window::Controls() const {
+  std::vector<Control*> all;
+  all.reserve(controls_.size());
+  for (const auto& entry : controls_) all.push_back(entry.second.get());
+  return all;
+}
+
+void Window::PlaceWidget(Gtk::Widget& widget, int left, int top, int width, int height) {
+  if (widget.get_parent() == &fixed_) {
+    fixed_.move(widget, left, top);
+  } else {
+    // Added last, drawn above the controls added before it.
+    fixed_.put(widget, left, top);
+  }
+  widget.set_size_request(width, height);
+}
+
+void Window::Release() {
+  Register& windows = Windows();
+  windows.closing.erase(std::remove_if(windows.closing.begin(), windows.closing.end(),
+                                       [this](const auto& w) { return w.get() == this; }),
+                        windows.closing.end());
+}
+
+Window* GetImplicitWindow(const std::string& qualifiedClassName) {
+  const auto& open = Windows().open;
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (it->first == qualifiedClassName && !it->second->IsClosed()) return it->second.get();
+  }
+  return nullptr;
+}
+
+int OpenWindowCount() {
+  return static_cast<int>(Windows().open.size());
+}
+
+void SetLastWindowClosedHandler(std::function<void()> handler) {
+  Windows().lastWindowClosed = std::move(handler);
+}
+
+void RegisterClass(const std::string& qualifiedClassName, std::vector<std::string> handledEvents) {
+  Windows().handledEvents[qualifiedClassName] =
+      std::set<std::string>(handledEvents.begin(), handledEvents.end());
+}
+
+bool RuntimeIsEventHandled(const void*, const std::string& qualifiedClassName,
+                           const std::string& eventName, bool) {
+  const auto& classes = Windows().handledEvents;
+  const auto found = classes.find(qualifiedClassName);
+  return found != classes.end() && found->second.count(eventName) > 0;
+}
+
+namespace internal {
+
+Gtk::Window* FrontWindow() {
+  const auto& open = Windows().open;
+  for (const auto& entry : open) {
+    if (entry.second->Native().get_visible() && entry.second->Native().is_active()) {
+      return &entry.second->Native();
+    }
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (it->second->Native().get_visible()) return &it->second->Native();
+  }
+  return nullptr;
+}
+
+void ReleaseClosedWindows() {
+  Windows().closing.clear();
+}
+
+}  // namespace internal
+
+}  // namespace fw

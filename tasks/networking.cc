@@ -1,0 +1,80 @@
+// Normal networking on and off: the "Disable" and "Enable" buttons of the
+// main window's "Networking" panel, and Disablenetworking, which the update
+// check runs once the update is in place. The lamps and buttons are the status
+// refresh's to set.
+
+#include <string>
+#include <vector>
+
+#include "core/globalproperties.h"
+#include "framework/Dialogs.h"
+#include "tasks/NetworkingOffLines.h"
+#include "windows/windowKorvaneUpdater.h"
+
+namespace {
+
+// Brings smbd, systemd-timesyncd and wicd back and the two interfaces up. The
+// site's own /root/init.sh runs first.
+const std::vector<std::string> kNetworkingOnLines = {
+    "#!/bin/bash",
+    "/root/init.sh",
+    "systemctl enable smbd",
+    "systemctl start smbd",
+    "systemctl start systemd-timesyncd.service",
+    "systemctl daemon-reload",
+    "wicd-cli -x --wireless --wired 2>/dev/null",
+    "pkill -9 wicd",
+    "systemctl enable wicd",
+    "service wicd start",
+    "wicd-cli -x --wireless --wired 2>/dev/null",
+    "ip link set eth0 up",
+    "ip link set wlan0 up",
+};
+
+// The enable keeps its step script in /tmp/1.sh: its removal is a comment.
+constexpr const char* kKeepStepScript = "#rm /tmp/1.sh";
+
+}  // namespace
+
+void windowKorvaneUpdater::btndisablenetwork_Action(fw::PushButton&) {
+  fw::MsgBox("Disabling Networking");
+  std::vector<std::string> script = {"#!/bin/bash"};
+  tasks::AppendNetworkingOffLines(script);
+  const globalproperties::ScriptRun run = globalproperties::run_script(script);
+  if (run.Status == 0) {
+    fw::MsgBox("Networking Disabled.");
+  } else {
+    globalproperties::ShowErrorReport(run.ErrorCode);
+  }
+  globalproperties::check_status();
+}
+
+void windowKorvaneUpdater::btnenablenetwork_Action(fw::PushButton&) {
+  fw::MsgBox("Enabling Networking");
+  const globalproperties::ScriptRun run =
+      globalproperties::run_script(kNetworkingOnLines, "/tmp/1.sh", kKeepStepScript);
+  if (run.Status != 0) globalproperties::ShowErrorReport(run.ErrorCode);
+
+  // The desktop client of wicd keeps running in the background; only its
+  // start is judged, at once.
+  fw::Shell& client = *AsyncShell();
+  client.Execute("wicd-client >/dev/null &");
+  const int clientError = client.ErrorCode();
+  if (clientError == 0) {
+    fw::MsgBox("Networking Enabled.  Please connect a cable or connect to a wireless network.");
+  } else {
+    globalproperties::ShowErrorReport(clientError);
+  }
+  globalproperties::check_status();
+}
+
+void globalproperties::Disablenetworking() {
+  std::vector<std::string> script;
+  tasks::AppendNetworkingOffLines(script);
+  const ScriptRun run = run_script(script);
+  if (run.Status == 0) {
+    fw::MsgBox("Please Reboot");
+  } else {
+    ShowErrorReport(run.ErrorCode);
+  }
+}

@@ -1,0 +1,163 @@
+// The bottom row's Help and About Updater, and the About window they open.
+#include <gtkmm.h>
+
+#include <string>
+#include <vector>
+
+#include "app/KorvaneUpdaterApp.h"
+#include "core/Settings.h"
+#include "framework/Window.h"
+#include "tests/support/KorvaneTest.h"
+#include "windows/AboutWindow.h"
+#include "windows/windowKorvaneUpdater.h"
+
+namespace {
+
+using testing_support::CommandsMatching;
+using testing_support::KorvaneTest;
+using testing_support::PumpPending;
+using testing_support::PumpUntil;
+using testing_support::SimPi;
+using W = windowKorvaneUpdater;
+
+constexpr fw::Color kGreen = 0x00FF80;
+const char* const kConfused = "MsgBox: I'm confused. Dont know current status! Tell Tavrin!";
+
+class HelpAboutTest : public KorvaneTest {
+ protected:
+  // The style sheet, as start-up installs it before any window exists.
+  static void SetUpTestSuite() {
+    KorvaneUpdaterApp app;
+    app.Event_Open();
+  }
+
+  // The main window after its first refresh, with the log of that refresh
+  // and the dialogs so far cleared.
+  W& MainWindow() {
+    W* window = W::Instance();
+    SimPi::ClearCommands();
+    Ui().shown.clear();
+    return *window;
+  }
+  AboutWindow* OpenAbout() {
+    return static_cast<AboutWindow*>(fw::GetImplicitWindow(AboutWindow::kQualifiedClassName));
+  }
+};
+
+TEST_F(HelpAboutTest, HelpOpensThePageOnlyWhenOnlineAndRefreshesAfter) {
+  struct Case {
+    bool internet;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {true,
+       "URL: https://" + std::string(settings::kWebHost) + "/encyclopedia/korvane-knowledge-base/"},
+      {false, "MsgBox: Connect to the internet before proceeding."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.internet ? "online" : "offline");
+    SimPi::Internet(c.internet);
+    W& window = MainWindow();
+    // A state only the refresh after Help can show.
+    SimPi::Service("gpsd", "running");
+
+    std::vector<std::string> commandsWhenShown;
+    Ui().whileOpen = [&](const std::string&) { commandsWhenShown = SimPi::Commands(); };
+    ASSERT_TRUE(window.btnhelp()->Push());
+
+    EXPECT_EQ(Shown(), std::vector<std::string>({c.shown}));
+    // Its own probe, then the refresh's: two pings, and the refresh's probes
+    // all came after the page or the message.
+    EXPECT_EQ(CommandsMatching(SimPi::Commands(), {"ping"}).size(), 2u);
+    EXPECT_EQ(CommandsMatching(commandsWhenShown, {"ping"}).size(), 1u);
+    EXPECT_EQ(CommandsMatching(commandsWhenShown, {"systemctl"}).size(), 0u);
+    EXPECT_EQ(window.gpsenabled()->FillColor(), kGreen);
+
+    Ui().whileOpen = nullptr;
+    SimPi::Reset("default");
+    testing_support::CloseAllWindows();
+  }
+}
+
+TEST_F(HelpAboutTest, AboutRefreshesFirstAndShowsOneAboutWindowUntilOkClosesIt) {
+  // Online with the hotspot up: every refresh shows its message, which must
+  // come while no About window is open yet.
+  SimPi::Service("hostapd", "running");
+  SimPi::Service("dnsmasq", "running");
+  W& window = *W::Instance();
+  Ui().shown.clear();
+
+  std::vector<bool> aboutOpenAtMessage;
+  Ui().whileOpen = [&](const std::string&) {
+    aboutOpenAtMessage.push_back(OpenAbout() != nullptr);
+  };
+
+  ASSERT_TRUE(window.btnabout()->Push());
+  AboutWindow* about = OpenAbout();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return about->Native().get_mapped(); }));
+
+  ASSERT_TRUE(window.btnabout()->Push());
+  EXPECT_EQ(OpenAbout(), about);
+  EXPECT_EQ(fw::OpenWindowCount(), 2);
+  EXPECT_EQ(Shown(), std::vector<std::string>({kConfused, kConfused}));
+  EXPECT_EQ(aboutOpenAtMessage, std::vector<bool>({false, true}));
+
+  ASSERT_TRUE(about->OKButton()->Push());
+  PumpPending();
+  EXPECT_EQ(OpenAbout(), nullptr);
+  EXPECT_EQ(fw::OpenWindowCount(), 1);
+
+  ASSERT_TRUE(window.btnabout()->Push());
+  AboutWindow* again = OpenAbout();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->IsClosed());
+  EXPECT_EQ(again->VersionLabel()->Text(), "Version 1.0.2");
+  EXPECT_EQ(again->InfoLabel()->Text(), settings::kAboutText);
+  Ui().whileOpen = nullptr;
+}
+
+TEST_F(HelpAboutTest, AboutWindowIsAsDesigned) {
+  AboutWindow& about = *AboutWindow::Instance();
+  about.Show();
+  ASSERT_TRUE(PumpUntil([&] { return about.Native().get_mapped(); }));
+  PumpPending();
+
+  Gtk::Window& native = about.Native();
+  EXPECT_EQ(native.get_title(), "About Korvane by Quelm Updater");
+  EXPECT_EQ(native.get_allocated_width(), 388);
+  EXPECT_EQ(native.get_allocated_height(), 236);
+  EXPECT_FALSE(native.get_resizable());
+  EXPECT_TRUE(native.get_deletable());
+  Glib::RefPtr<Gdk::Pixbuf> corner = Gdk::Pixbuf::create(native.get_window(), 5, 200, 1, 1);
+  EXPECT_EQ(std::vector<int>(corner->get_pixels(), corner->get_pixels() + 3),
+            std::vector<int>({0xC0, 0xC0, 0xC0}));
+
+  struct Row {
+    const char* name;
+    std::string text;
+    int left, top, width, height;
+  };
+  const std::vector<Row> rows = {
+      {"OKButton", "OK", 149, 174, 91, 33},
+      {"InfoLabel", settings::kAboutText, 20, 39, 348, 122},
+      {"VersionLabel", "Version 1.0.2", 20, 7, 348, 20},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& control = dynamic_cast<fw::RectControl&>(*about.ControlByName(row.name));
+    auto* button = dynamic_cast<fw::PushButton*>(&control);
+    EXPECT_EQ(button ? button->Caption() : dynamic_cast<fw::Label&>(control).Text(), row.text);
+    int x = -1, y = -1;
+    ASSERT_TRUE(control.Widget().translate_coordinates(native, 0, 0, x, y));
+    EXPECT_EQ(std::vector<int>({x, y, control.Widget().get_allocated_width(),
+                                control.Widget().get_allocated_height()}),
+              std::vector<int>({row.left, row.top, row.width, row.height}));
+  }
+  EXPECT_EQ(about.OKButton(), about.ControlByName("OKButton"));
+  EXPECT_EQ(about.InfoLabel(), about.ControlByName("InfoLabel"));
+  EXPECT_EQ(about.VersionLabel(), about.ControlByName("VersionLabel"));
+  EXPECT_FALSE(about.IsEventImplemented("Open"));
+}
+
+}  // namespace

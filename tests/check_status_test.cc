@@ -1,0 +1,228 @@
+// The status refresh and the probes, run against the simulated Pi: what the
+// main window shows, what the user is told, and what is left in /tmp.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/globalproperties.h"
+#include "framework/Events.h"
+#include "tests/support/KorvaneTest.h"
+#include "windows/windowKorvaneUpdater.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::CommandsMatching;
+using testing_support::PumpPending;
+using testing_support::PumpUntil;
+using testing_support::SimPi;
+
+constexpr fw::Color kGreen = 0x00FF80, kRed = 0xFF0000;
+const char* const kConfused = "MsgBox: I'm confused. Dont know current status! Tell Tavrin!";
+
+windowKorvaneUpdater* Main() {
+  return windowKorvaneUpdater::Instance();
+}
+
+class CheckStatusTest : public testing_support::KorvaneTest {
+ protected:
+  // The main window exists for every refresh; its opening refreshes once.
+  void SetUp() override {
+    KorvaneTest::SetUp();
+    Main();
+    Ui().shown.clear();
+    SimPi::ClearCommands();
+  }
+};
+
+int Count(const std::vector<std::string>& commands, const std::string& prefix) {
+  return static_cast<int>(CommandsMatching(commands, {prefix}).size());
+}
+
+// Makes every "rm /tmp/1.sh" report STATUS while still removing the file: the
+// Pi's rm is wrapped in the simulator's fault rules, like its stub commands.
+void FailStepScriptRemoval(int status) {
+  ASSERT_EQ(SimPi::Sh("cp /usr/bin/rm /usr/bin/rm.real && cat > /usr/bin/rm <<'EOF'\n"
+                      "#!/bin/sh\n"
+                      "/usr/bin/rm.real \"$@\"\n"
+                      "real=$?\n"
+                      ". /usr/local/sbin/_lib.sh\n"
+                      "sim_begin \"$@\"\n"
+                      "exit $real\n"
+                      "EOF\n"
+                      "chmod 755 /usr/bin/rm"),
+            0);
+  SimPi::Ctl("fail \"rm /tmp/1.sh\" " + std::to_string(status));
+}
+
+struct Display {
+  fw::Color gps;
+  bool enableGps, disableGps, gpsinstalled;
+  fw::Color mausberry;
+  fw::Color networking;
+  bool enableNetwork, disableNetwork;
+  fw::Color direct;
+  bool enableDirect, disableDirect;
+  bool operator==(const Display&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Display& d) {
+  auto lamp = [](fw::Color c) { return c == kGreen ? "green" : c == kRed ? "red" : "other"; };
+  return out << "gps " << lamp(d.gps) << " enable " << d.enableGps << " disable " << d.disableGps
+             << " installed " << d.gpsinstalled << " | mausberry " << lamp(d.mausberry)
+             << " | networking " << lamp(d.networking) << " enable " << d.enableNetwork
+             << " disable " << d.disableNetwork << " | direct " << lamp(d.direct) << " enable "
+             << d.enableDirect << " disable " << d.disableDirect;
+}
+
+Display Screen() {
+  windowKorvaneUpdater* w = Main();
+  return {w->gpsenabled()->FillColor(),       w->btnenablegpstime()->Enabled(),
+          w->btndisablegpstime()->Enabled(),  globalproperties::gpsinstalled,
+          w->mausberryenabled()->FillColor(), w->networkingenabled()->FillColor(),
+          w->btnenablenetwork()->Enabled(),   w->btndisablenetwork()->Enabled(),
+          w->directenabled()->FillColor(),    w->btnenabledirect()->Enabled(),
+          w->btndisabledirect()->Enabled()};
+}
+
+TEST_F(CheckStatusTest, EveryStateOfThePi) {
+  struct Case {
+    const char* name;
+    const char* gpsd;  // running, stopped (installed), absent
+    bool switchLive;   // "/etc/switch.sh"; otherwise parked as .disabled
+    bool internet;
+    const char* hostapd;
+    const char* dnsmasq;
+    Display expected;
+    bool confused;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"gpsd running, online", "running", true, true, "stopped", "stopped",
+     {kGreen, false, true, true, kGreen, kGreen, false, true, kRed, false, false}, false},
+    {"gpsd installed and stopped, switch parked, offline", "stopped", false, false, "stopped", "stopped",
+     {kRed, true, false, true, kRed, kRed, true, false, kRed, true, false}, false},
+    {"gpsd not installed, hotspot serving", "absent", true, false, "running", "running",
+     {kRed, true, false, false, kGreen, kRed, false, false, kGreen, false, true}, false},
+    {"online while the hotspot serves", "stopped", true, true, "running", "running",
+     {kRed, true, false, true, kGreen, kGreen, false, true, kRed, false, false}, true},
+    {"hostapd without dnsmasq", "stopped", true, false, "running", "stopped",
+     {kRed, true, false, true, kGreen, kRed, true, false, kRed, true, false}, false},
+    {"dnsmasq without hostapd", "stopped", true, false, "stopped", "running",
+     {kRed, true, false, true, kGreen, kRed, true, false, kRed, true, false}, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Service("gpsd", c.gpsd);
+    SimPi::Sh(c.switchLive ? "mv -f /etc/switch.sh.disabled /etc/switch.sh 2>/dev/null; true"
+                           : "mv -f /etc/switch.sh /etc/switch.sh.disabled");
+    SimPi::Internet(c.internet);
+    SimPi::Service("hostapd", c.hostapd);
+    SimPi::Service("dnsmasq", c.dnsmasq);
+    // Stale results of an earlier run, and a flag that the refresh must set.
+    SimPi::WriteFile("/tmp/x.txt", "ENABLED\n");
+    SimPi::WriteFile("/tmp/x1.txt", "ENABLED\n");
+    globalproperties::gpsinstalled = !c.expected.gpsinstalled;
+    Ui().shown.clear();
+    SimPi::ClearCommands();
+
+    globalproperties::check_status();
+
+    EXPECT_EQ(Screen(), c.expected);
+    EXPECT_EQ(Ui().shown,
+              c.confused ? std::vector<std::string>{kConfused} : std::vector<std::string>{});
+    EXPECT_TRUE(Main()->btneditdirectconfig()->Enabled());
+    EXPECT_TRUE(Main()->btnenablemausberry()->Enabled());
+    EXPECT_TRUE(Main()->btndisablemausberry()->Enabled());
+    for (const char* path : {"/tmp/1.sh", "/tmp/x.txt", "/tmp/x1.txt"}) {
+      EXPECT_FALSE(SimPi::Exists(path)) << path;
+    }
+    const std::vector<std::string> log = SimPi::Commands();
+    EXPECT_EQ(Count(log, "ping "), 1);
+    EXPECT_EQ(CommandsMatching(log, {"systemctl status hostapd", "systemctl status dnsmasq"}),
+              (std::vector<std::string>{"systemctl status hostapd", "systemctl status dnsmasq"}));
+  }
+}
+
+TEST_F(CheckStatusTest, FailedRunsAreReportedAndTheRefreshGoesOn) {
+  FailStepScriptRemoval(5);
+  SimPi::Service("gpsd", "running");
+
+  globalproperties::check_status();
+
+  // gpsd, the power switch, the internet probe, the direct connection.
+  EXPECT_EQ(Ui().shown, (std::vector<std::string>{
+                            "MessageBox: Error code: 5", "MessageBox: Check Status - Error code: 5",
+                            "MessageBox: Error code: 5", "MessageBox: Error code: 5"}));
+  // The results were read all the same; a failed internet probe answers no.
+  EXPECT_EQ(Screen(),
+            (Display{kGreen, false, true, true, kGreen, kRed, true, false, kRed, true, false}));
+  EXPECT_FALSE(SimPi::Exists("/tmp/x.txt"));
+  EXPECT_FALSE(SimPi::Exists("/tmp/x1.txt"));
+}
+
+TEST_F(CheckStatusTest, TicksWhileARefreshWaitsAreSkipped) {
+  // Online while the hotspot serves: the refresh waits in a message box, and
+  // the ping takes a while.
+  SimPi::Service("hostapd", "running");
+  SimPi::Service("dnsmasq", "running");
+  SimPi::Ctl("delay ping 0.3");
+  Ui().whileOpen = [](const std::string&) { PumpPending(200ms); };
+  Main()->Timer1()->SetProperties({fw::Timer::Multiple, 20});
+
+  ASSERT_TRUE(fw::RunHandler(fw::EventSource::User, [] { globalproperties::check_status(); }));
+  EXPECT_EQ(Count(SimPi::Commands(), "ping "), 1);
+  EXPECT_EQ(Ui().shown, std::vector<std::string>{kConfused});
+
+  // Once the handler is over, the ticks refresh again.
+  EXPECT_TRUE(PumpUntil([] { return Count(SimPi::Commands(), "ping ") >= 2; }));
+  Main()->Timer1()->SetProperties({fw::Timer::Off, 20});
+  const std::vector<std::string> pings = CommandsMatching(SimPi::Commands(), {"ping "});
+  EXPECT_EQ(std::count(Ui().shown.begin(), Ui().shown.end(), kConfused),
+            static_cast<long>(pings.size()));
+}
+
+TEST_F(CheckStatusTest, InternetProbe) {
+  EXPECT_TRUE(globalproperties::check_internet_connectivity());
+  EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt"), "ALIVE\n");
+  EXPECT_TRUE(globalproperties::InternetGate());
+  SimPi::Internet(false);
+  EXPECT_FALSE(globalproperties::check_internet_connectivity());
+  EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt"), "DEAD\n");
+  EXPECT_TRUE(Ui().shown.empty());
+  EXPECT_FALSE(globalproperties::InternetGate());
+  EXPECT_EQ(Ui().shown,
+            std::vector<std::string>{"MsgBox: Connect to the internet before proceeding."});
+}
+
+TEST_F(CheckStatusTest, InternetProbeWhoseRunFailsAnswersNo) {
+  FailStepScriptRemoval(2);
+  EXPECT_FALSE(globalproperties::check_internet_connectivity());
+  EXPECT_EQ(Ui().shown, std::vector<std::string>{"MessageBox: Error code: 2"});
+}
+
+TEST_F(CheckStatusTest, PowerSwitchInstallationProbe) {
+  struct Case {
+    const char* name;
+    const char* setup;
+    bool parked;
+  };
+  const Case cases[] = {
+      {"parked", "mv /etc/switch.sh /etc/switch.sh.disabled", true},
+      {"live", "true", false},
+      {"neither", "rm /etc/switch.sh", false},
+      {"a folder in the parked file's place", "mkdir /etc/switch.sh.disabled", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Reset();
+    ASSERT_EQ(SimPi::Sh(c.setup), 0);
+    globalproperties::mausberryinstalled = !c.parked;
+    globalproperties::check_for_software();
+    EXPECT_EQ(globalproperties::mausberryinstalled, c.parked);
+  }
+  EXPECT_TRUE(Ui().shown.empty());
+}
+
+}  // namespace

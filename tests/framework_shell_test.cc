@@ -1,0 +1,259 @@
+// The command runner: exit statuses, redirections, the program's environment,
+// the asynchronous mode, and a program that stays drawn but takes no input
+// while a synchronous command runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/Controls.h"
+#include "framework/Events.h"
+#include "framework/Shell.h"
+#include "framework/Window.h"
+#include "tests/support/Pump.h"
+#include "tests/support/RealPointer.h"
+
+namespace {
+
+using testing_support::PumpPending;
+using testing_support::PumpUntil;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
+// Pumps until a condition that no event of the loop announces (a file that a
+// child makes) holds: a short timer wakes the loop to look again.
+bool PumpUntilSeen(const std::function<bool()>& done) {
+  sigc::connection wake = Glib::signal_timeout().connect([] { return true; }, 20);
+  const bool seen = PumpUntil(done);
+  wake.disconnect();
+  return seen;
+}
+
+// Children of this process that have ended but were not reaped.
+int Zombies() {
+  int count = 0;
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), &closedir);
+  while (dirent* entry = readdir(proc.get())) {
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    if (state == 'Z' && parent == getpid()) ++count;
+  }
+  return count;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/shelltest.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  int Run(const std::string& command) {
+    fw::Shell shell;
+    shell.Execute(command);
+    EXPECT_EQ(shell.ErrorCode(), shell.ExitCode()) << command;
+    return shell.ExitCode();
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ShellTest, ExitStatus) {
+  struct Case {
+    std::string command;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"true", 0},
+           {"exit 1", 1},
+           {"exit 255", 255},
+           {"/nonexistent/program", 127},
+           {"kill -TERM $$", 128 + 15},
+           {"kill -KILL $$", 128 + 9},
+           {"# exit 3", 0},
+       }) {
+    EXPECT_EQ(Run(c.command), c.status) << c.command;
+  }
+}
+
+TEST_F(ShellTest, CommentLineRunsNothing) {
+  EXPECT_EQ(Run("#touch " + Path("made") + "; exit 4"), 0);
+  EXPECT_EQ(Run("# touch " + Path("made")), 0);
+  EXPECT_FALSE(Exists(Path("made")));
+}
+
+TEST_F(ShellTest, Redirections) {
+  struct Case {
+    std::string command;
+    std::string file;
+    std::string content;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"echo one > " + Path("a"), "a", "one\n"},
+           {"echo two >" + Path("b"), "b", "two\n"},
+           {"sh -c 'echo four >&2' 2> " + Path("d"), "d", "four\n"},
+           {"echo five > " + Path("e") + "; echo six >> " + Path("e"), "e", "five\nsix\n"},
+       }) {
+    EXPECT_EQ(Run(c.command), 0) << c.command;
+    EXPECT_EQ(Read(Path(c.file)), c.content) << c.command;
+  }
+}
+
+TEST_F(ShellTest, RunsInTheProgramsDirectoryAndEnvironmentWithItsOwnSettings) {
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ::setenv("SHELLTEST_FROM_PROGRAM", "inherited", 1);
+  EXPECT_EQ(Run("pwd > " + Path("pwd") + "; echo \"$SHELLTEST_FROM_PROGRAM\" > " + Path("env")), 0);
+  EXPECT_EQ(Read(Path("pwd")), std::string(cwd) + "\n");
+  EXPECT_EQ(Read(Path("env")), "inherited\n");
+  EXPECT_EQ(Run("read line"), 1);  // standard input is empty, never the program's
+
+  fw::Shell shell;
+  shell.SetUmask(077);
+  shell.SetEnvironmentVariable("SHELLTEST_RUNNER_ONLY", "own");
+  shell.Execute("echo \"$SHELLTEST_RUNNER_ONLY $SHELLTEST_FROM_PROGRAM\" > " + Path("own"));
+  EXPECT_EQ(Read(Path("own")), "own inherited\n");
+  struct stat info {};
+  ASSERT_EQ(stat(Path("own").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // The settings were the runner's alone.
+  EXPECT_EQ(getenv("SHELLTEST_RUNNER_ONLY"), nullptr);
+  EXPECT_EQ(Run("touch " + Path("plain")), 0);
+  ASSERT_EQ(stat(Path("plain").c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(ShellTest, AsynchronousStartReturnsAtOnceAndTheChildIsReaped) {
+  fw::Shell shell;
+  shell.ExecuteMode = fw::Shell::Asynchronous;
+  shell.Execute("sleep 2; touch " + Path("done"));
+  EXPECT_EQ(shell.ErrorCode(), 0);
+  EXPECT_FALSE(Exists(Path("done")));
+  ASSERT_TRUE(PumpUntilSeen([&] { return Exists(Path("done")); }));
+  EXPECT_TRUE(PumpUntilSeen([] { return Zombies() == 0; }));
+}
+
+TEST_F(ShellTest, TrailingAmpersandLeavesTheProgramRunning) {
+  EXPECT_EQ(Run("(sleep 1; touch " + Path("late") + ") > /dev/null 2>&1 &"), 0);
+  EXPECT_FALSE(Exists(Path("late")));
+  EXPECT_TRUE(PumpUntilSeen([&] { return Exists(Path("late")); }));
+}
+
+// A window with a button and a fast timer, to watch what the user could do.
+class BusyWindow : public fw::Window {
+ public:
+  static constexpr const char* kQualifiedClassName = "BusyWindow.BusyWindow";
+  std::string QualifiedClassName() const override { return kQualifiedClassName; }
+  bool IsEventImplemented(const std::string&) override { return false; }
+  int clicks = 0;
+  int ticks = 0;
+  int draws = 0;
+
+ protected:
+  void Layout() override {
+    fw::WindowProperties p;
+    p.Title = "Busy";
+    p.Width = 240;
+    p.Height = 120;
+    SetProperties(p);
+    Native().signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>&) {
+          ++draws;
+          return false;
+        },
+        false);
+  }
+  void CreateControls() override {
+    AddControl("Button", New<fw::PushButton>());
+    ControlByName<fw::PushButton>("Button")->SetProperties({"", 20, 20, 120, 40, "Click"});
+    ControlByName<fw::PushButton>("Button")->Action.connect([this](fw::PushButton&) { ++clicks; });
+    AddControl("Timer", New<fw::Timer>());
+    ControlByName<fw::Timer>("Timer")->SetProperties({fw::Timer::Multiple, 25});
+    ControlByName<fw::Timer>("Timer")->Action.connect([this](fw::Timer&) { ++ticks; });
+  }
+};
+
+TEST_F(ShellTest, WhileASynchronousCommandRunsWindowsDrawButTakeNoInput) {
+  BusyWindow* w = fw::ImplicitInstance<BusyWindow>();
+  Gtk::Widget& button = w->ControlByName<fw::PushButton>("Button")->Widget();
+  ASSERT_TRUE(PumpUntil([&] { return w->ticks > 0; }));
+
+  struct During {
+    int sources = 0, draws = 0, ticks = 0, gtkClicks = 0;
+    bool busyCursor = false;
+  } during;
+  // Not even GTK sees the click: the button does not go down at all.
+  sigc::connection gtkClick =
+      static_cast<Gtk::Button&>(button).signal_clicked().connect([&] { ++during.gtkClicks; });
+  const int ticksBefore = w->ticks;
+  const int drawsBefore = w->draws;
+  // The command lasts until the test has clicked and the click has arrived
+  // (it gives up by itself after 20 s).
+  const std::string release = Path("release");
+  sigc::connection probe = Glib::signal_timeout().connect(
+      [&] {
+        ++during.sources;
+        if (during.sources == 2) {
+          testing_support::ClickWithPointer(button);
+          // The click's events are in our queue once the server has answered.
+          Gdk::Display::get_default()->sync();
+        }
+        if (during.sources == 6) std::ofstream(release) << "go\n";
+        w->Native().queue_draw();
+        during.draws = w->draws - drawsBefore;
+        during.ticks = w->ticks - ticksBefore;
+        during.busyCursor = static_cast<bool>(w->Native().get_window()->get_cursor());
+        return true;
+      },
+      50);
+  EXPECT_EQ(
+      Run("i=0; while [ ! -e " + release + " ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done"),
+      0);
+  probe.disconnect();
+  PumpPending(std::chrono::milliseconds(100));
+  gtkClick.disconnect();
+
+  EXPECT_GE(during.sources, 6);
+  EXPECT_GT(during.draws, 0);
+  EXPECT_TRUE(during.busyCursor);
+  EXPECT_EQ(during.ticks, 0);
+  EXPECT_EQ(during.gtkClicks, 0);
+  EXPECT_EQ(w->clicks, 0) << "a click during the command reached its handler";
+  EXPECT_FALSE(static_cast<bool>(w->Native().get_window()->get_cursor()));
+
+  // Afterwards the same click and ticks arrive again.
+  testing_support::ClickWithPointer(button);
+  EXPECT_TRUE(PumpUntil([&] { return w->clicks == 1; }));
+  const int ticksAfter = w->ticks;
+  EXPECT_TRUE(PumpUntil([&] { return w->ticks > ticksAfter; }));
+  w->Close();
+  PumpPending(std::chrono::milliseconds(20));
+}
+
+}  // namespace

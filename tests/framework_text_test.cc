@@ -1,0 +1,388 @@
+// Text rules, text streams and files of the platform layer, with the work-file
+// safety of CreateFresh and OpenOwned against what another user leaves behind;
+// also the clock and the run-time look-up of library functions.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/DateTime.h"
+#include "framework/Exceptions.h"
+#include "framework/Files.h"
+#include "framework/Library.h"
+#include "framework/Text.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+int Sh(const std::string& command) {
+  return std::system(command.c_str());
+}
+
+// Runs a shell line as another user, as an attacker sharing /tmp would.
+void AsNobody(const std::string& command) {
+  ASSERT_EQ(Sh("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + command + "'"), 0)
+      << command;
+}
+
+// Runs `body` in a child process under the other user's ids; gives its exit
+// status.
+int InChildAsNobody(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(99);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  auto in = fw::TextInputStream::Open(fw::FolderItem(path));
+  while (!in->EndOfFile()) lines.push_back(in->ReadLine());
+  in->Close();
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Text rules
+
+TEST(TextRules, EqualityAndSearchIgnoreCaseAndCountCharacters) {
+  struct Equal {
+    std::string a, b;
+    bool equal;
+  };
+  for (const Equal& c : std::vector<Equal>{{"ENABLED", "enabled", true},
+                                           {"Grüße", "GRÜSSE", true},
+                                           {"", "", true},
+                                           {"DEAD", "DEAD ", false},
+                                           {"abc", "abd", false}}) {
+    EXPECT_EQ(fw::TextEquals(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  }
+  struct Index {
+    std::string text, find;
+    int at;
+  };
+  for (const Index& c : std::vector<Index>{{"gpsd is ENABLED", "enabled", 8},
+                                           {"ssid=Korvane", "SSID=", 0},
+                                           {"Ärger über Ü", "ÜBER", 6},
+                                           {"abc", "x", -1},
+                                           {"", "a", -1},
+                                           {"NOTINSTALLED", "installed", 3}}) {
+    EXPECT_EQ(fw::IndexOf(c.text, c.find), c.at) << c.text << " / " << c.find;
+  }
+  EXPECT_EQ(fw::Left("Grüße", 3), "Grü");
+  EXPECT_EQ(fw::Left("abc", 0), "");
+  EXPECT_EQ(fw::Left("abc", -1), "");
+  EXPECT_EQ(fw::Left("abc", 10), "abc");
+  EXPECT_EQ(fw::Mid("Grüße", 2), "üße");
+  EXPECT_EQ(fw::Mid("abc", 5), "");
+  EXPECT_EQ(fw::Len("Grüße"), 5);
+  EXPECT_EQ(fw::Len("\xff"
+                    "a"),
+            2);  // a broken byte counts as one character
+}
+
+TEST(TextRules, NumbersAndReplacement) {
+  struct Number {
+    std::string text;
+    double value;
+  };
+  for (const Number& c : std::vector<Number>{{"2.5 min", 2.5},
+                                             {"  -3", -3},
+                                             {"+4", 4},
+                                             {".5", 0.5},
+                                             {"1e3x", 1000},
+                                             {"7e", 7},
+                                             {"12,5", 12},
+                                             {"abc", 0},
+                                             {"", 0},
+                                             {"-", 0},
+                                             {"0x10", 0},
+                                             {"inf", 0}}) {
+    EXPECT_DOUBLE_EQ(fw::Val(c.text), c.value) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(fw::Str(-42), "-42");
+  EXPECT_EQ(fw::Str(0), "0");
+  EXPECT_EQ(fw::Str(2147483648LL), "2147483648");
+  EXPECT_EQ(fw::ReplaceAll("a-b-c", "-", "+"), "a+b+c");
+  EXPECT_EQ(fw::ReplaceAll("aaa", "aa", "b"), "ba");
+  EXPECT_EQ(fw::ReplaceAll("Aa", "a", "x"), "Ax");
+  EXPECT_EQ(fw::ReplaceAll("abc", "", "x"), "abc");
+}
+
+// ---------------------------------------------------------------------------
+// Streams
+
+class StreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/streamtest.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // Shared like /tmp: anyone may put things in it, nobody may remove others'.
+    ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
+  }
+  void TearDown() override { Sh("rm -rf " + dir_); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+TEST_F(StreamTest, WritesAndReadsLines) {
+  struct Case {
+    std::string before;  // what the file held, if anything
+    std::vector<std::string> lines;
+    std::string written;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", {"first", "", "Grüße ✓"}, "first\n\nGrüße ✓\n"},
+           {"a much longer old content\nof two lines\n", {"new"}, "new\n"},
+           {"old", {}, ""},
+       }) {
+    const std::string path = Path("out");
+    if (!c.before.empty()) Write(path, c.before);
+    auto out = fw::TextOutputStream::Create(fw::FolderItem(path));
+    for (const std::string& line : c.lines) out->WriteLine(line);
+    out->Close();
+    EXPECT_EQ(Read(path), c.written);
+    EXPECT_EQ(ReadLines(path), c.lines);
+  }
+}
+
+TEST_F(StreamTest, ReadsEveryKindOfLineEnd) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : std::vector<Case>{{"a\r\nb\r\n", {"a", "b"}},
+                                         {"x\ny", {"x", "y"}},
+                                         {"\n", {""}},
+                                         {"", {}},
+                                         {"ENABLED\n", {"ENABLED"}}}) {
+    Write(Path("in"), c.content);
+    EXPECT_EQ(ReadLines(Path("in")), c.lines);
+  }
+}
+
+TEST_F(StreamTest, RaisesIOExceptionWhenItCannot) {
+  Write(Path("file"), "x\n");
+  const std::vector<std::function<void()>> cases = {
+      [&] { fw::TextOutputStream::Create(fw::FolderItem(dir_)); },
+      [&] { fw::TextOutputStream::Create(fw::FolderItem(Path("missing/out"))); },
+      [&] { fw::TextOutputStream::Create(fw::FolderItem(Path("file/out"))); },
+      [&] { fw::TextInputStream::Open(fw::FolderItem(Path("missing"))); },
+      [&] {
+        auto out = fw::TextOutputStream::Create(fw::FolderItem(Path("closed")));
+        out->Close();
+        out->WriteLine("late");
+      },
+      [&] {
+        auto in = fw::TextInputStream::Open(fw::FolderItem(dir_));
+        in->ReadLine();
+      },
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_THROW(cases[i](), fw::IOException) << "case " << i;
+  }
+  // A file its reader may not read.
+  Write(Path("private"), "x\n");
+  ASSERT_EQ(chmod(Path("private").c_str(), 0), 0);
+  EXPECT_EQ(InChildAsNobody([&] {
+              try {
+                fw::TextInputStream::Open(fw::FolderItem(Path("private")));
+              } catch (const fw::IOException&) {
+                return 0;
+              }
+              return 1;
+            }),
+            0);
+}
+
+TEST_F(StreamTest, FolderItems) {
+  EXPECT_TRUE(fw::FolderItem(dir_).Exists());
+  EXPECT_FALSE(fw::FolderItem(Path("missing")).Exists());
+  EXPECT_FALSE(fw::FolderItem::FromPath("relative/path"));
+  EXPECT_FALSE(fw::FolderItem::FromPath(""));
+  EXPECT_EQ(fw::FolderItem::FromPath(dir_)->NativePath(), dir_);
+  EXPECT_FALSE(fw::SpecialFolder::UserHome().NativePath().empty());
+}
+
+// Whatever another user left at the path is replaced by a new file of ours,
+// and nothing it pointed at is touched.
+TEST_F(StreamTest, CreateFreshReplacesWhatAnotherUserLeft) {
+  const std::string victim = Path("victim");
+  struct Case {
+    std::string what;
+    std::function<void(const std::string& target)> leave;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](const std::string&) {}},
+      {"a symbolic link", [&](const std::string& t) { AsNobody("ln -s " + victim + " " + t); }},
+      {"a dangling link", [&](const std::string& t) { AsNobody("ln -s " + t + ".x " + t); }},
+      {"a FIFO", [&](const std::string& t) { AsNobody("mkfifo " + t); }},
+      {"a file", [&](const std::string& t) { AsNobody("echo theirs > " + t); }},
+      {"a folder",
+       [&](const std::string& t) {
+         AsNobody("mkdir -p " + t + "/sub && echo x > " + t + "/sub/f && ln -s " + victim + " " +
+                  t + "/link && chmod 555 " + t + "/sub");
+       }},
+      // A hard link shares the victim's owner, so it does not matter who made it.
+      {"a hard link", [&](const std::string& t) { ASSERT_EQ(link(victim.c_str(), t.c_str()), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(victim, "secret\n");
+    ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+    const std::string target = Path("1.sh");
+    c.leave(target);
+    const mode_t oldMask = umask(0277);  // the mode must not depend on it
+    auto out = fw::TextOutputStream::CreateFresh(fw::FolderItem(target), 0755);
+    umask(oldMask);
+    out->WriteLine("#!/bin/bash");
+    out->Close();
+    struct stat info {};
+    ASSERT_EQ(lstat(target.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(info.st_uid, geteuid());
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(Read(target), "#!/bin/bash\n");
+    EXPECT_EQ(Read(victim), "secret\n");
+    Sh("rm -rf " + target + " " + target + ".x");
+  }
+}
+
+TEST_F(StreamTest, CreateFreshRefusesWhatItCannotRemove) {
+  // A user who may not remove root's file in the shared folder gets an error,
+  // never a stream into that file.
+  Write(Path("1.sh"), "root's\n");
+  EXPECT_EQ(InChildAsNobody([&] {
+              try {
+                fw::TextOutputStream::CreateFresh(fw::FolderItem(Path("1.sh")), 0644);
+              } catch (const fw::IOException&) {
+                return 0;
+              }
+              return 1;
+            }),
+            0);
+  EXPECT_EQ(Read(Path("1.sh")), "root's\n");
+}
+
+TEST_F(StreamTest, OpenOwnedReadsOnlyARegularFileOfItsOwner) {
+  const std::string own = Path("own");
+  Write(own, "ENABLED\n");
+  struct Case {
+    std::string what;
+    std::function<void(const std::string& path)> make;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"own file", [&](const std::string& p) { Write(p, "ENABLED\n"); }, true},
+      {"nothing", [](const std::string&) {}, false},
+      {"link to own file", [&](const std::string& p) { AsNobody("ln -s " + own + " " + p); },
+       false},
+      {"FIFO of another user", [&](const std::string& p) { AsNobody("mkfifo " + p); }, false},
+      {"own FIFO", [&](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false},
+      {"file of another user", [&](const std::string& p) { AsNobody("echo ENABLED > " + p); },
+       false},
+      {"folder", [&](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("x.txt");
+    c.make(path);
+    auto in = fw::TextInputStream::OpenOwned(fw::FolderItem(path), geteuid());
+    EXPECT_EQ(static_cast<bool>(in), c.opens);
+    if (in) {
+      EXPECT_EQ(in->ReadLine(), "ENABLED");
+      EXPECT_TRUE(in->EndOfFile());
+    }
+    Sh("rm -rf " + path);
+  }
+  // The owner's own file that the owner may not read is an error.
+  EXPECT_EQ(InChildAsNobody([&] {
+              Write(Path("mine"), "x\n");
+              chmod(Path("mine").c_str(), 0);
+              try {
+                fw::TextInputStream::OpenOwned(fw::FolderItem(Path("mine")), kNobody);
+              } catch (const fw::IOException&) {
+                return 0;
+              }
+              return 1;
+            }),
+            0);
+}
+
+TEST_F(StreamTest, RemovePathNeverFollowsLinks) {
+  Write(Path("keep"), "kept\n");
+  ASSERT_EQ(Sh("mkdir -p " + Path("tree/a/b") + " && ln -s " + dir_ + " " + Path("tree/a/up") +
+               " && ln -s " + Path("keep") + " " + Path("tree/file")),
+            0);
+  EXPECT_TRUE(fw::RemovePath(Path("tree")));
+  EXPECT_FALSE(fw::FolderItem(Path("tree")).Exists());
+  EXPECT_EQ(Read(Path("keep")), "kept\n");
+  EXPECT_TRUE(fw::RemovePath(Path("never-there")));
+  EXPECT_FALSE(fw::RemovePath("/"));
+}
+
+// ---------------------------------------------------------------------------
+// Clock and libraries
+
+TEST(DateTimeTest, NowAndShortText) {
+  fw::DateTime now = fw::DateTime::Now();
+  EXPECT_GE(now.Year, 2024);
+  EXPECT_GE(now.Month, 1);
+  EXPECT_LE(now.Month, 12);
+  fw::DateTime fixed;
+  fixed.Year = 2024, fixed.Month = 3, fixed.Day = 7, fixed.Hour = 9, fixed.Minute = 5,
+  fixed.Second = 1;
+  fw::DateTime::SetClockForTesting([fixed] { return fixed; });
+  EXPECT_EQ(fw::DateTime::Now().Day, 7);
+  fw::DateTime::SetClockForTesting(nullptr);
+  const std::string saved = std::setlocale(LC_TIME, nullptr);
+  std::setlocale(LC_TIME, "C");
+  EXPECT_EQ(fixed.ToString(1, 1), "03/07/24 09:05");
+  EXPECT_EQ(fixed.ToString(1, 0), "03/07/24");
+  EXPECT_EQ(fixed.ToString(0, 1), "09:05");
+  std::setlocale(LC_TIME, saved.c_str());
+}
+
+TEST(LibraryTest, LooksUpFunctionsByName) {
+  EXPECT_NE(fw::LookupFunction("libgtk-3", "gtk_css_provider_new"), nullptr);
+  EXPECT_EQ(fw::LookupFunction("libgtk-3", "gtk_no_such_function"), nullptr);
+  EXPECT_EQ(fw::LookupFunction("libno-such-library", "gtk_css_provider_new"), nullptr);
+  fw::SetLookupFilterForTesting(
+      [](const std::string& name) { return name != "gtk_css_provider_new"; });
+  EXPECT_EQ(fw::LookupFunction("libgtk-3", "gtk_css_provider_new"), nullptr);
+  EXPECT_NE(fw::LookupFunction("libgtk-3", "gtk_style_context_add_provider_for_screen"), nullptr);
+  fw::SetLookupFilterForTesting(nullptr);
+  EXPECT_NE(fw::LookupFunction("libgtk-3", "gtk_css_provider_new"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// Windows and controls of the platform layer, on a real X server: how a window
+// is built and found, where its controls are drawn, and how events reach the
+// program's handlers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/Application.h"
+#include "framework/Controls.h"
+#include "framework/Events.h"
+#include "framework/Exceptions.h"
+#include "framework/Window.h"
+#include "tests/support/Pump.h"
+#include "tests/support/ScriptedUserInterface.h"
+
+namespace {
+
+using testing_support::PumpPending;
+using testing_support::PumpUntil;
+
+std::vector<std::string>& Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// A timer that is a child of its window, as a window class's wrapper is.
+class ChildTimer : public fw::Timer, public fw::PaneChild {
+ public:
+  void SetWindow(fw::Window& window) override { owner_ = window.weak_from_this(); }
+  fw::Window* Window() override { return owner_.lock().get(); }
+  int Index() override { return index_; }
+  void SetIndex(int index) override { index_ = index; }
+
+ private:
+  std::weak_ptr<fw::Window> owner_;
+  int index_ = 0;
+};
+
+class TestWindow : public fw::Window {
+ public:
+  static constexpr const char* kQualifiedClassName = "TestWindow.TestWindow";
+  // What the next window built is given.
+  static inline bool hasCloseButton = true;
+
+  std::string QualifiedClassName() const override { return kQualifiedClassName; }
+  bool IsEventImplemented(const std::string& eventName) override {
+    return fw::RuntimeIsEventHandled(this, kQualifiedClassName, eventName, true);
+  }
+
+  int clicks = 0;
+  int ticks = 0;
+  std::function<void()> onClick;
+  std::function<void()> onTick;
+
+ protected:
+  void Layout() override {
+    Log().push_back("Layout");
+    fw::WindowProperties p;
+    p.Title = "Framework test";
+    p.Width = 320;
+    p.Height = 200;
+    p.HasCloseButton = hasCloseButton;
+    p.HasBackgroundColor = true;
+    p.BackgroundColor = 0xC0C0C0;
+    SetProperties(p);
+  }
+
+  void CreateControls() override {
+    Log().push_back("CreateControls");
+    AddControl("Panel", New<fw::Rectangle>());
+    ControlByName<fw::Rectangle>("Panel")->SetProperties({"", 0, 0, 320, 200});
+    AddControl("Button1", New<fw::PushButton>());
+    ControlByName<fw::PushButton>("Button1")->SetProperties({"Panel", 10, 20, 100, 40, "Push"});
+    ControlByName<fw::PushButton>("Button1")->Action.connect([this](fw::PushButton&) {
+      ++clicks;
+      if (onClick) onClick();
+    });
+    AddControl("Lamp", New<fw::Oval>());
+    ControlByName<fw::Oval>("Lamp")->SetProperties({"Panel", 150, 40, 21, 17});
+    AddControl("Caption", New<fw::Label>());
+    ControlByName<fw::Label>("Caption")->SetProperties({"", 10, 100, 200, 20, "Status"});
+    ControlByName<fw::Label>("Caption")->Open.connect(
+        [this](fw::Label&) { Log().push_back("Caption.Open"); });
+    AddControl("Rule", New<fw::Line>());
+    ControlByName<fw::Line>("Rule")->SetProperties({"", 5, 150, 205, 150});
+    AddControl("Timer1", New<ChildTimer>());
+    ControlByName<fw::Timer>("Timer1")->SetProperties({fw::Timer::Multiple, 20});
+    ControlByName<fw::Timer>("Timer1")->Action.connect([this](fw::Timer&) {
+      ++ticks;
+      if (onTick) onTick();
+    });
+  }
+
+  void Event_Open() override {
+    Log().push_back(std::string("Open, mapped ") + (Native().get_mapped() ? "yes" : "no") +
+                    ", found " +
+                    (fw::GetImplicitWindow(kQualifiedClassName) == this ? "itself" : "other"));
+  }
+};
+
+TestWindow* Instance() {
+  return fw::ImplicitInstance<TestWindow>();
+}
+
+fw::PushButton* Button(TestWindow* w) {
+  return w->ControlByName<fw::PushButton>("Button1");
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fw::RegisterClass(TestWindow::kQualifiedClassName, {"Open"});
+    TestWindow::hasCloseButton = true;
+    ui_ = &testing_support::InstallScriptedUserInterface();
+    Log().clear();
+  }
+  void TearDown() override {
+    fw::SetLastWindowClosedHandler(nullptr);
+    if (fw::Window* open = fw::GetImplicitWindow(TestWindow::kQualifiedClassName)) open->Close();
+    PumpPending(std::chrono::milliseconds(20));
+    fw::SetUserInterface(nullptr);
+  }
+  testing_support::ScriptedUserInterface* ui_ = nullptr;
+};
+
+TEST_F(WindowTest, BuildsThenShowsThenRaisesOpenOnTheWindowTheGetterFinds) {
+  TestWindow* w = Instance();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Layout", "CreateControls", "Caption.Open",
+                                             "Open, mapped yes, found itself"}));
+  EXPECT_EQ(w->Native().get_title(), "Framework test");
+  EXPECT_EQ(w->Native().get_width(), 320);
+  EXPECT_EQ(w->Native().get_height(), 200);
+  EXPECT_FALSE(w->Native().get_resizable());
+}
+
+TEST_F(WindowTest, GetterGivesTheSameWindowWhileOpenAndANewOneAfterClose) {
+  TestWindow* first = Instance();
+  EXPECT_EQ(Instance(), first);
+  EXPECT_EQ(fw::OpenWindowCount(), 1);
+  bool lastClosed = false;
+  fw::SetLastWindowClosedHandler([&] { lastClosed = true; });
+  first->Close();
+  EXPECT_TRUE(lastClosed);
+  EXPECT_EQ(fw::GetImplicitWindow(TestWindow::kQualifiedClassName), nullptr);
+  EXPECT_EQ(fw::OpenWindowCount(), 0);
+  // The closed window still exists until its handler is over, so a new window
+  // cannot be mistaken for it by address.
+  TestWindow* second = Instance();
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second->IsClosed());
+  EXPECT_EQ(Instance(), second);
+}
+
+TEST_F(WindowTest, ControlsAreFoundByNameInCreationOrder) {
+  TestWindow* w = Instance();
+  std::vector<std::string> names;
+  for (fw::Control* c : w->Controls()) names.push_back(c->Name() + ":" + c->ClassName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Panel:Rectangle", "Button1:PushButton", "Lamp:Oval",
+                                             "Caption:Label", "Rule:Line", "Timer1:Timer"}));
+  EXPECT_EQ(w->ControlByName("Lamp")->OwnerWindow(), w);
+  EXPECT_EQ(w->ControlByName("Missing"), nullptr);
+  EXPECT_THROW(w->ControlByName<fw::PushButton>("Missing"), fw::NilObjectException);
+  EXPECT_THROW(w->ControlByName<fw::PushButton>("Lamp"), fw::NilObjectException);
+}
+
+TEST_F(WindowTest, PaneChildKnowsItsWindowOnlyWhileTheWindowExists) {
+  ChildTimer loose;
+  EXPECT_EQ(loose.Window(), nullptr);
+  TestWindow* w = Instance();
+  EXPECT_EQ(dynamic_cast<ChildTimer*>(w->ControlByName("Timer1"))->Window(), w);
+  loose.SetWindow(*w);
+  EXPECT_EQ(loose.Window(), w);
+  w->Close();
+  EXPECT_TRUE(PumpUntil([&] { return loose.Window() == nullptr; }));
+}
+
+TEST_F(WindowTest, ControlsAreDrawnAtTheirExactWindowCoordinates) {
+  TestWindow* w = Instance();
+  struct Case {
+    const char* name;
+    int x, y, width, height;
+  };
+  for (const Case& c : std::vector<Case>{{"Panel", 0, 0, 320, 200},
+                                         {"Button1", 10, 20, 100, 40},
+                                         {"Lamp", 150, 40, 21, 17},
+                                         {"Caption", 10, 100, 200, 20},
+                                         {"Rule", 5, 150, 201, 1}}) {
+    SCOPED_TRACE(c.name);
+    Gtk::Widget& widget = w->ControlByName<fw::RectControl>(c.name)->Widget();
+    int x = -1, y = -1;
+    ASSERT_TRUE(widget.translate_coordinates(w->Native(), 0, 0, x, y));
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+    EXPECT_EQ(widget.get_allocated_width(), c.width);
+    EXPECT_EQ(widget.get_allocated_height(), c.height);
+  }
+}
+
+TEST_F(WindowTest, ShapesPaintTheirColoursWithABlackBorder) {
+  TestWindow* w = Instance();
+  fw::Oval* lamp = w->ControlByName<fw::Oval>("Lamp");
+  lamp->SetFillColor(0x00FF80);
+  PumpPending();
+  // Reads back what the window drew: the lamp's middle and its rim.
+  Glib::RefPtr<Gdk::Pixbuf> shot = Gdk::Pixbuf::create(w->Native().get_window(), 0, 0, 320, 200);
+  ASSERT_TRUE(shot);
+  auto pixel = [&](int x, int y) {
+    const guint8* p = shot->get_pixels() + y * shot->get_rowstride() + x * shot->get_n_channels();
+    return (fw::Color(p[0]) << 16) | (fw::Color(p[1]) << 8) | p[2];
+  };
+  EXPECT_EQ(pixel(150 + 10, 40 + 8), 0x00FF80u);
+  EXPECT_EQ(pixel(150 + 10, 40), 0x000000u);  // top of the rim
+  EXPECT_EQ(pixel(100, 150), 0x000000u);      // on the line
+  EXPECT_EQ(pixel(300, 180), 0xC0C0C0u);      // the rectangle's fill
+}
+
+TEST_F(WindowTest, TimerTicksThatComeWhileAHandlerRunsAreSkipped) {
+  TestWindow* w = Instance();
+  ASSERT_TRUE(PumpUntil([&] { return w->ticks > 0; }));
+  int ticksDuringHandler = -1;
+  ASSERT_TRUE(fw::RunHandler(fw::EventSource::User, [&] {
+    const int before = w->ticks;
+    PumpPending(std::chrono::milliseconds(200));  // ten periods
+    ticksDuringHandler = w->ticks - before;
+  }));
+  EXPECT_EQ(ticksDuringHandler, 0);
+  const int after = w->ticks;
+  EXPECT_TRUE(PumpUntil([&] { return w->ticks > after; }));
+}
+
+TEST_F(WindowTest, ClosedWindowRaisesNoMoreTicks) {
+  TestWindow* w = Instance();
+  ASSERT_TRUE(PumpUntil([&] { return w->ticks > 0; }));
+  int ticks = 0;
+  w->onTick = [&] { ++ticks; };
+  w->Close();
+  PumpPending(std::chrono::milliseconds(100));
+  EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(WindowTest, ClicksAreRefusedWhileAHandlerRunsOrTheButtonIsDisabled) {
+  TestWindow* w = Instance();
+  bool nested = true;
+  w->onClick = [&] { nested = Button(w)->Push(); };
+  EXPECT_TRUE(Button(w)->Push());
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(w->clicks, 1);
+  w->onClick = nullptr;
+  Button(w)->SetEnabled(false);
+  EXPECT_FALSE(Button(w)->Push());
+  static_cast<Gtk::Button&>(Button(w)->Widget()).clicked();
+  EXPECT_EQ(w->clicks, 1);
+}
+
+TEST_F(WindowTest, AnUncaughtExceptionEndsTheHandlerWithOneErrorBox) {
+  TestWindow* w = Instance();
+  struct Case {
+    std::function<void()> raise;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw fw::IOException("disk gone"); },
+       "MessageBox: An exception of class IOException was not handled: disk gone"},
+      {[] { throw fw::NilObjectException("no window"); },
+       "MessageBox: An exception of class NilObjectException was not handled: no window"},
+      {[] { throw std::runtime_error("plain"); },
+       "MessageBox: An exception of class std::exception was not handled: plain"},
+  };
+  for (const Case& c : cases) {
+    ui_->shown.clear();
+    bool after = false;
+    w->onClick = [&] {
+      c.raise();
+      after = true;
+    };
+    EXPECT_TRUE(Button(w)->Push());
+    EXPECT_FALSE(after);
+    EXPECT_EQ(ui_->shown, std::vector<std::string>{c.shown});
+    EXPECT_FALSE(fw::HandlerRunning());
+  }
+  // The program goes on: the next click runs its handler.
+  w->onClick = nullptr;
+  const int clicks = w->clicks;
+  EXPECT_TRUE(Button(w)->Push());
+  EXPECT_EQ(w->clicks, clicks + 1);
+}
+
+TEST_F(WindowTest, CloseBoxClosesOnlyAWindowThatHasOne) {
+  for (const bool hasCloseButton : {false, true}) {
+    SCOPED_TRACE(hasCloseButton);
+    TestWindow::hasCloseButton = hasCloseButton;
+    TestWindow* w = Instance();
+    EXPECT_EQ(w->Native().get_deletable(), hasCloseButton);
+    w->Native().close();  // as the desktop's close box does
+    PumpPending(std::chrono::milliseconds(20));
+    EXPECT_EQ(w->IsClosed(), hasCloseButton);
+    EXPECT_EQ(fw::GetImplicitWindow(TestWindow::kQualifiedClassName) == w, !hasCloseButton);
+    if (!w->IsClosed()) w->Close();
+  }
+}
+
+TEST_F(WindowTest, ComboBoxRowsAndTypedText) {
+  TestWindow* w = Instance();
+  w->AddControl("List", w->New<fw::ComboBox>());
+  fw::ComboBox* list = w->ControlByName<fw::ComboBox>("List");
+  list->SetProperties({"", 10, 160, 100, 36, 0, {"30", "60"}, 1});
+  EXPECT_EQ(list->Text(), "60");
+  list->AddRow("90");
+  EXPECT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(list->RowAt(2), "90");
+  list->SetText("/dev/ttyUSB7");
+  EXPECT_EQ(list->Value(), "/dev/ttyUSB7");
+  list->RemoveAllRows();
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_EQ(list->Text(), "");
+  EXPECT_EQ(list->ListIndex(), -1);
+  // Added after the window was drawn: its size comes with the next layout.
+  ASSERT_TRUE(PumpUntil([&] { return list->Widget().get_allocated_width() > 1; }));
+  EXPECT_EQ(list->Widget().get_allocated_width(), 100);
+  EXPECT_EQ(list->Widget().get_allocated_height(), 36);
+}
+
+class TestApp : public fw::Application {
+ public:
+  std::string ClassName() const override { return "TestApp"; }
+  bool IsEventImplemented(const std::string& eventName) override { return eventName == "Open"; }
+
+ protected:
+  void Event_Open() override { Log().push_back("App.Open"); }
+};
+
+TEST_F(WindowTest, RunRaisesOpenThenMakesTheDefaultWindowAndEndsWhenTheLastWindowCloses) {
+  TestApp app;
+  EXPECT_EQ(fw::Application::Current(), &app);
+  const int status = app.Run([] {
+    TestWindow* w = Instance();
+    Log().push_back("made");
+    // The window's own button closes it, as a Quit button does.
+    w->onClick = [w] { w->Close(); };
+    Glib::signal_timeout().connect_once([w] { Button(w)->Push(); }, 50);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"App.Open", "Layout", "CreateControls", "Caption.Open",
+                                             "Open, mapped yes, found itself", "made"}));
+  EXPECT_EQ(fw::OpenWindowCount(), 0);
+}
+
+}  // namespace

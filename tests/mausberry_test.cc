@@ -1,0 +1,251 @@
+// The Mausberry panel's Enable and Disable, run against the simulated Pi: the
+// messages in order, the downloads, the pending choice in "/tmp/2.sh", the
+// switch script left in /etc and the lamp after the refresh.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/globalproperties.h"
+#include "dialogs/window_select_mousedelay.h"
+#include "framework/DateTime.h"
+#include "framework/Dialogs.h"
+#include "tests/support/KorvaneTest.h"
+#include "windows/windowKorvaneUpdater.h"
+
+namespace {
+
+using testing_support::CommandsMatching;
+using testing_support::SimPi;
+using W = windowKorvaneUpdater;
+
+constexpr fw::Color kGreen = 0x00FF80, kRed = 0xFF0000;
+const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
+
+enum class Switch { Live, Parked, Absent };
+
+// What /etc holds of the switch script.
+enum class InEtc { Fixture, Downloaded, Parked, Nothing };
+
+InEtc SwitchScript() {
+  if (SimPi::Exists("/etc/switch.sh")) {
+    return SimPi::ReadFile("/etc/switch.sh").find("from the Korvane update location") !=
+                   std::string::npos
+               ? InEtc::Downloaded
+               : InEtc::Fixture;
+  }
+  return SimPi::Exists("/etc/switch.sh.disabled") ? InEtc::Parked : InEtc::Nothing;
+}
+
+std::string DelayLine() {
+  return SimPi::ShOutput("grep -h '^delay=' /etc/switch.sh /etc/switch.sh.disabled 2>/dev/null");
+}
+
+int Pings() {
+  return static_cast<int>(CommandsMatching(SimPi::Commands(), {"ping"}).size());
+}
+
+class MausberryTest : public testing_support::KorvaneTest {
+ protected:
+  void SetUp() override {
+    KorvaneTest::SetUp();
+    fw::DateTime::SetClockForTesting([] { return kClock; });
+  }
+
+  // The main window after its first refresh, with the switch script in the
+  // given state, optionally a delay of 5 staged by the Select Shutdown Delay
+  // window, and the log and the dialogs cleared.
+  W& FreshMain(Switch state, bool internet, bool stageDelay) {
+    testing_support::CloseAllWindows();
+    SimPi::Reset("default");
+    SimPi::Internet(internet);
+    if (state == Switch::Parked) {
+      EXPECT_EQ(SimPi::Sh("mv /etc/switch.sh /etc/switch.sh.disabled"), 0);
+    } else if (state == Switch::Absent) {
+      EXPECT_EQ(SimPi::Sh("rm /etc/switch.sh"), 0);
+    }
+    globalproperties::SetUpProperties();
+    W* window = W::Instance();
+    if (stageDelay) {
+      window_select_mousedelay* select = window_select_mousedelay::Instance();
+      select->devicelist()->SetListIndex(5);
+      EXPECT_TRUE(select->btnselect()->Push());
+      EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));
+    }
+    SimPi::ClearCommands();
+    Ui().shown.clear();
+    return *window;
+  }
+};
+
+TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) {
+  const std::string wget = "wget --no-check-certificate --user-agent=Mozilla https://" +
+                           std::string(settings::kWebHost) + "/korvaneupdates/";
+  const std::string notice =
+      "MsgBox: Before Enabling Mausberry, make sure you're **connected to the internet**.  Verify "
+      "that your time is correct also.  If it is not, please reboot once you are connected to the "
+      "internet.";
+  const std::string confirmation =
+      "Dialog: Is the Time correct? " + kClock.ToString(1, 1) + " | If not, please quit and reboot";
+  const std::string installed = "MsgBox: Mausberry Enabled.  Please disable networking and reboot.";
+  const std::vector<std::string> downloads = {wget + "rc.local", wget + "switch.sh"};
+  const std::string offline = "MsgBox: Connect to the internet before proceeding.";
+  struct Case {
+    const char* name;
+    Switch state;
+    bool internet, staged;
+    std::deque<fw::DialogAnswer> answers;
+    std::vector<std::string> shown, downloads;
+    int pings;  // the refresh pings once; the install path's gate once more
+    InEtc left;
+    std::string delay;  // the delay line of the switch script afterwards
+    bool pendingLeft;
+    fw::Color lamp;
+  };
+  constexpr auto Action = fw::DialogAnswer::Action, Cancel = fw::DialogAnswer::Cancel,
+                 Closed = fw::DialogAnswer::None;
+  const std::vector<Case> cases = {
+      // A parked script comes back without the internet; the choice waits.
+      {"parked",
+       Switch::Parked,
+       false,
+       true,
+       {},
+       {"MsgBox: Mausberry Enabled. Please reboot."},
+       {},
+       1,
+       InEtc::Fixture,
+       "delay=0\n",
+       true,
+       kGreen},
+      // The staged delay edits the freshly installed switch script.
+      {"live, confirmed",
+       Switch::Live,
+       true,
+       true,
+       {Action},
+       {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
+       downloads,
+       2,
+       InEtc::Downloaded,
+       "delay=5\n",
+       false,
+       kGreen},
+      {"absent, confirmed",
+       Switch::Absent,
+       true,
+       true,
+       {Action},
+       {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
+       downloads,
+       2,
+       InEtc::Downloaded,
+       "delay=5\n",
+       false,
+       kGreen},
+      // Nothing pending used to end in the error report of "chmod +x /tmp/2.sh".
+      {"absent, confirmed, nothing pending",
+       Switch::Absent,
+       true,
+       false,
+       {Action},
+       {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
+       downloads,
+       2,
+       InEtc::Downloaded,
+       "delay=0\n",
+       false,
+       kGreen},
+      {"absent, cancelled",
+       Switch::Absent,
+       true,
+       true,
+       {Cancel},
+       {notice, confirmation},
+       {},
+       2,
+       InEtc::Nothing,
+       "",
+       true,
+       kRed},
+      {"absent, dialog closed",
+       Switch::Absent,
+       true,
+       true,
+       {Closed},
+       {notice, confirmation},
+       {},
+       2,
+       InEtc::Nothing,
+       "",
+       true,
+       kRed},
+      {"absent, no internet",
+       Switch::Absent,
+       false,
+       true,
+       {},
+       {offline},
+       {},
+       2,
+       InEtc::Nothing,
+       "",
+       true,
+       kRed},
+      {"live, no internet",
+       Switch::Live,
+       false,
+       true,
+       {},
+       {offline},
+       {},
+       2,
+       InEtc::Fixture,
+       "delay=0\n",
+       true,
+       kGreen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& window = FreshMain(c.state, c.internet, c.staged);
+    Ui().dialogAnswers = c.answers;
+
+    ASSERT_TRUE(window.btnenablemausberry()->Push());
+
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(CommandsMatching(SimPi::Commands(), {"wget"}), c.downloads);
+    EXPECT_EQ(Pings(), c.pings);
+    EXPECT_EQ(SwitchScript(), c.left);
+    EXPECT_EQ(DelayLine(), c.delay);
+    EXPECT_EQ(SimPi::Exists("/tmp/2.sh"), c.pendingLeft);
+    EXPECT_EQ(window.mausberryenabled()->FillColor(), c.lamp);
+  }
+}
+
+TEST_F(MausberryTest, DisableParksTheSwitchScript) {
+  struct Case {
+    const char* name;
+    Switch state;
+    InEtc left;
+  };
+  const std::vector<Case> cases = {
+      {"live", Switch::Live, InEtc::Parked},
+      // The rename fails unseen; the removal of the step script decides.
+      {"absent", Switch::Absent, InEtc::Nothing},
+      {"parked", Switch::Parked, InEtc::Parked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& window = FreshMain(c.state, true, true);
+
+    ASSERT_TRUE(window.btndisablemausberry()->Push());
+
+    EXPECT_EQ(Shown(), std::vector<std::string>(
+                           {"MsgBox: Disabling Mausberry", "MsgBox: Mausberry Disabled."}));
+    EXPECT_EQ(SwitchScript(), c.left);
+    EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));
+    EXPECT_EQ(window.mausberryenabled()->FillColor(), kRed);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The script runner, the error report, the staged script and the reading of
+// result files, run against the simulated Pi.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/globalproperties.h"
+#include "framework/Text.h"
+#include "tests/support/KorvaneTest.h"
+
+namespace {
+
+using globalproperties::Reading;
+using globalproperties::run_script;
+using globalproperties::ScriptRun;
+using testing_support::SimPi;
+
+class RunScriptTest : public testing_support::KorvaneTest {};
+
+TEST_F(RunScriptTest, OnlyTheLastCommandDecidesTheStatus) {
+  const ScriptRun run =
+      run_script({"#!/bin/bash", "false", "ls /no/such/folder", "touch /tmp/ran", "exit 3"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(SimPi::Exists("/tmp/ran"));
+  EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
+}
+
+TEST_F(RunScriptTest, ErrorCodeOfACommandThatCannotBeFound) {
+  const ScriptRun run =
+      run_script({"#!/bin/bash"}, "/tmp/1.sh", "rm /tmp/1.sh", {"no-such-command-on-this-pi"});
+  ASSERT_EQ(run.Status, 127);
+  globalproperties::ShowErrorReport(run.ErrorCode);
+  globalproperties::ShowErrorReport(run.ErrorCode, globalproperties::kCheckStatusErrorPrefix);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"MessageBox: Error code: 127",
+                                               "MessageBox: Check Status - Error code: 127"}));
+}
+
+TEST_F(RunScriptTest, CommentedRemovalKeepsTheStepScriptUntilTheNextRun) {
+  ASSERT_EQ(
+      run_script({"#!/bin/bash", "echo first > /tmp/out"}, "/tmp/1.sh", "#rm /tmp/1.sh").Status, 0);
+  EXPECT_EQ(SimPi::ReadFile("/tmp/1.sh"), "#!/bin/bash\necho first > /tmp/out\n");
+  EXPECT_EQ(SimPi::ReadFile("/tmp/out"), "first\n");
+
+  ASSERT_EQ(run_script({"echo second > /tmp/out"}, "/tmp/1.sh", "#rm /tmp/1.sh").Status, 0);
+  EXPECT_EQ(SimPi::ReadFile("/tmp/1.sh"), "echo second > /tmp/out\n");
+  EXPECT_EQ(SimPi::ReadFile("/tmp/out"), "second\n");
+  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a' /tmp/1.sh"), "root 700\n");
+}
+
+TEST_F(RunScriptTest, ScriptsRunWithAPrivateUmaskAndAFixedPath) {
+  ASSERT_EQ(
+      run_script({"#!/bin/bash", "umask > /tmp/env.txt", "echo \"$PATH\" >> /tmp/env.txt"}).Status,
+      0);
+  EXPECT_EQ(SimPi::ReadFile("/tmp/env.txt"),
+            "0077\n/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin\n");
+  EXPECT_EQ(SimPi::ShOutput("stat -c '%a' /tmp/env.txt"), "600\n");
+}
+
+// The follow-up commands of the GPS-time enable.
+const std::vector<std::string> kRunStaged = {"/tmp/2.sh", "rm /tmp/2.sh"};
+
+TEST_F(RunScriptTest, WithoutAStagedScriptTheFollowUpsFailAfterEverythingElseRan) {
+  const ScriptRun run =
+      run_script({"#!/bin/bash", "touch /tmp/ran"}, "/tmp/1.sh", "rm /tmp/1.sh", kRunStaged);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.ErrorCode, 1);
+  EXPECT_TRUE(SimPi::Exists("/tmp/ran"));
+  EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(RunScriptTest, OnlyTheLatestStagingRunsAndIsRemoved) {
+  globalproperties::WriteStagedScript("touch /tmp/first-choice");
+  globalproperties::WriteStagedScript("touch /tmp/second-choice");
+  EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\ntouch /tmp/second-choice\n");
+  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a' /tmp/2.sh"), "root 700\n");
+
+  const ScriptRun run = run_script({"#!/bin/bash"}, "/tmp/1.sh", "rm /tmp/1.sh", kRunStaged);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(SimPi::Exists("/tmp/second-choice"));
+  EXPECT_FALSE(SimPi::Exists("/tmp/first-choice"));
+  EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
+  EXPECT_TRUE(Shown().empty());
+}
+
+// What a probe's rule makes of a result file: "kept" when the rule never ran,
+// else the outcome of the last line it was given.
+std::string Outcome(const std::string& path, Reading reading, bool* read) {
+  std::optional<bool> enabled;
+  *read = globalproperties::ReadResultFile(
+      path, reading, [&](const std::string& line) { enabled = fw::TextEquals(line, "ENABLED"); });
+  if (!enabled) return "kept";
+  return *enabled ? "ENABLED" : "other";
+}
+
+TEST_F(RunScriptTest, ResultFileReading) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // nothing: no file
+    const char* everyLine;
+    const char* singleLine;
+  };
+  const Case cases[] = {
+      {"last line decides every-line, first single-line", "DISABLED\nENABLED\n", "ENABLED",
+       "other"},
+      {"case is ignored", "enabled\n", "ENABLED", "ENABLED"},
+      {"a trailing blank is no word", "ENABLED \n", "other", "other"},
+      {"no line ending after the last line", "DISABLED\nENABLED", "ENABLED", "other"},
+      {"empty file", "", "kept", "other"},
+      {"missing file", std::nullopt, "kept", "kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Sh("rm -f /tmp/x.txt");
+    if (c.content) SimPi::WriteFile("/tmp/x.txt", *c.content);
+    bool read = false;
+    EXPECT_EQ(Outcome("/tmp/x.txt", Reading::EveryLine, &read), c.everyLine);
+    EXPECT_EQ(read, c.content.has_value());
+    EXPECT_EQ(Outcome("/tmp/x.txt", Reading::SingleLine, &read), c.singleLine);
+    EXPECT_EQ(read, c.content.has_value());
+    EXPECT_EQ(SimPi::Exists("/tmp/x.txt"), c.content.has_value()) << "reading removes nothing";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,475 @@
+// The Select GPS and Select Shutdown Delay windows and the choice they stage
+// in "/tmp/2.sh", run against the simulated Pi: the USB device scan, what is
+// staged for each choice or typed text (and that running it does exactly
+// that), the check an enable makes before it runs the staged script, and
+// which choice wins.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/KorvaneUpdaterApp.h"
+#include "core/globalproperties.h"
+#include "core/pending_choice.h"
+#include "dialogs/window_select_mousedelay.h"
+#include "dialogs/window_select_usb_gps.h"
+#include "framework/Dialogs.h"
+#include "framework/Window.h"
+#include "tests/support/KorvaneTest.h"
+#include "windows/windowKorvaneUpdater.h"
+
+namespace {
+
+using testing_support::PumpUntil;
+using testing_support::SimPi;
+using W = windowKorvaneUpdater;
+using Gps = window_select_usb_gps;
+using Delay = window_select_mousedelay;
+
+const std::string kReceiverRow =
+    "/dev/ttyACM0 - u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_Receiver";
+const std::string kEnabled = "MsgBox: GPS Time Enabled.";
+const std::string kDiscarded =
+    std::string("MessageBox: ") + globalproperties::kPendingChoiceDiscarded;
+
+template <class Win>
+Win* OpenWindow() {
+  return static_cast<Win*>(fw::GetImplicitWindow(Win::kQualifiedClassName));
+}
+
+std::vector<std::string> Rows(fw::ComboBox& list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list.RowCount(); ++i) rows.push_back(list.RowAt(i));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+bool Executable(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
+}
+
+// The text as the staged sed edit leaves it: on every line that holds `key`,
+// the text from its first `key` to the end of the line becomes `replacement`.
+std::string Edited(const std::string& text, const std::string& key,
+                   const std::string& replacement) {
+  std::string result;
+  std::string::size_type from = 0;
+  while (from < text.size()) {
+    std::string::size_type end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    if (const std::string::size_type at = line.find(key); at != std::string::npos) {
+      line = line.substr(0, at) + replacement;
+    }
+    result += line + text.substr(end, 1);
+    from = end + 1;
+  }
+  return result;
+}
+
+// A choice made in a selection window: the text in its box, then SELECT.
+template <class Win>
+void Choose(const std::string& text) {
+  Win* window = Win::Instance();
+  window->devicelist()->SetText(text);
+  ASSERT_TRUE(window->btnselect()->Push());
+}
+
+class SelectionTest : public testing_support::KorvaneTest {
+ protected:
+  // The style sheet, as start-up installs it before any window exists.
+  static void SetUpTestSuite() {
+    KorvaneUpdaterApp app;
+    app.Event_Open();
+  }
+
+  // The main window after its first refresh in a fresh default Pi, with the
+  // log and the dialogs cleared.
+  W& FreshMain() {
+    testing_support::CloseAllWindows();
+    SimPi::Reset("default");
+    globalproperties::SetUpProperties();
+    W* window = W::Instance();
+    SimPi::ClearCommands();
+    Ui().shown.clear();
+    return *window;
+  }
+};
+
+TEST_F(SelectionTest, DeviceScanListsDevicesWithASerialButNoInputDevices) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> usb;  // "usb add" arguments after "usb clear"; none: the default's
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"receiver on ttyACM0, keyboard on input/event0", {}, {kReceiverRow}},
+      {"serials holding input in any case, a device without serial",
+       {"ttyUSB0 Prolific_INPUT_Bridge", "ttyUSB1 ch340_input", "ttyUSB2 Garmin_InPuT_Adapter",
+        "ttyUSB3", "ttyUSB4 Garmin_GPS_18x"},
+       {"/dev/ttyUSB4 - Garmin_GPS_18x"}},
+      {"no device with a serial", {"ttyUSB3"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& main = FreshMain();
+    if (!c.usb.empty()) {
+      SimPi::Ctl("usb clear");
+      for (const std::string& device : c.usb) SimPi::Ctl("usb add " + device);
+    }
+
+    ASSERT_TRUE(main.btn_configgps()->Push());
+
+    Gps* window = OpenWindow<Gps>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return window->Native().get_mapped(); }));
+    // The raw bus nodes (hubs and devices, all with serials) never show.
+    EXPECT_EQ(Rows(*window->devicelist()), c.rows);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(SimPi::Exists("/tmp/devicelist.txt"));
+    EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
+  }
+}
+
+TEST_F(SelectionTest, SecondScanRefillsTheOpenWindowAndAListedDeviceStagesItsPath) {
+  W& main = FreshMain();
+  ASSERT_TRUE(main.btn_configgps()->Push());
+  Gps* window = OpenWindow<Gps>();
+  ASSERT_NE(window, nullptr);
+  window->devicelist()->SetText("typed meanwhile");
+
+  SimPi::Ctl("usb add ttyUSB4 Garmin_GPS_18x");
+  ASSERT_TRUE(main.btn_configgps()->Push());
+  EXPECT_EQ(OpenWindow<Gps>(), window);
+  EXPECT_EQ(fw::OpenWindowCount(), 2);
+  const std::vector<std::string> both = {kReceiverRow, "/dev/ttyUSB4 - Garmin_GPS_18x"};
+  EXPECT_EQ(Rows(*window->devicelist()), both);
+
+  for (int i = 0; i < window->devicelist()->RowCount(); ++i) {
+    if (window->devicelist()->RowAt(i) == kReceiverRow) window->devicelist()->SetListIndex(i);
+  }
+  ASSERT_TRUE(window->btnselect()->Push());
+
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(OpenWindow<Gps>(), nullptr);
+  EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"),
+            "#!/bin/bash\n"
+            "sed -i -r 's/DEVICES=.*/DEVICES=\"\\/dev\\/ttyACM0\"/g' /etc/default/gpsd\n");
+  EXPECT_TRUE(Executable("/tmp/2.sh"));
+  EXPECT_EQ(globalproperties::gpslocation, "\\/dev\\/ttyACM0");
+
+  // Closed, the next "C" makes a new window and fills it.
+  testing_support::PumpPending();
+  ASSERT_TRUE(main.btn_configgps()->Push());
+  Gps* again = OpenWindow<Gps>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->IsClosed());
+  EXPECT_EQ(Rows(*again->devicelist()), both);
+}
+
+TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
+  enum Kind { Device, Minutes };
+  struct Case {
+    const char* name;
+    Kind window;
+    std::string text;   // what the box holds at SELECT
+    std::string line;   // the staged edit line; empty: nothing is staged
+    std::string value;  // the value the edit puts in place
+  };
+  const std::string refused = "MessageBox: " + std::string(Gps::kDeviceRefused);
+  const std::string duh = "MsgBox: You need to select a number, duh!";
+  const std::vector<Case> cases = {
+      {"listed device", Device, "/dev/ttyACM0 - u-blox_7",
+       R"(sed -i -r 's/DEVICES=.*/DEVICES="\/dev\/ttyACM0"/g' /etc/default/gpsd)", "/dev/ttyACM0"},
+      {"hyphen in the node name", Device, "/dev/serial/by-id/usb-x - y",
+       R"(sed -i -r 's/DEVICES=.*/DEVICES="\/dev\/serial\/b"/g' /etc/default/gpsd)",
+       "/dev/serial/b"},
+      {"no hyphen", Device, "/dev/ttyUSB0",
+       R"(sed -i -r 's/DEVICES=.*/DEVICES=""/g' /etc/default/gpsd)", ""},
+      {"empty box", Device, "", R"(sed -i -r 's/DEVICES=.*/DEVICES=""/g' /etc/default/gpsd)", ""},
+      {"ampersand and slash", Device, "a&b/c - z",
+       R"(sed -i -r 's/DEVICES=.*/DEVICES="a\&b\/c"/g' /etc/default/gpsd)", "a&b/c"},
+      {"single quotes", Device, "x'; touch /tmp/canary; ' - z",
+       R"(sed -i -r 's/DEVICES=.*/DEVICES="x'\''; touch \/tmp\/canary; '\''"/g' /etc/default/gpsd)",
+       "x'; touch /tmp/canary; '"},
+      {"sed command after the delimiter", Device, "x/g;e touch /tmp/canary;s/y/ - z",
+       R"(sed -i -r 's/DEVICES=.*/DEVICES="x\/g;e touch \/tmp\/canary;s\/y\/"/g' /etc/default/gpsd)",
+       "x/g;e touch /tmp/canary;s/y/"},
+      {"shell operators", Device, "|| touch /tmp/canary #; - z",
+       R"(sed -i -r 's/DEVICES=.*/DEVICES="|| touch \/tmp\/canary #;"/g' /etc/default/gpsd)",
+       "|| touch /tmp/canary #;"},
+      {"double quote", Device, "x\"; touch /tmp/canary; \" - z", "", ""},
+      {"command substitution", Device, "$(touch /tmp/canary) - z", "", ""},
+      {"backticks", Device, "`touch /tmp/canary` - z", "", ""},
+      {"backslash", Device, "\\1\\n - z", "", ""},
+      {"tab", Device, "a\tb - z", "", ""},
+      {"line break", Device, "a\ntouch /tmp/canary - z", "", ""},
+      {"prompt row", Minutes, "Select a Delay in Minutes", "", ""},
+      {"row 3", Minutes, "3", R"(sed -i -r 's/delay=.*/delay=3/g' /etc/switch.sh)", "3"},
+      {"2.5 truncates", Minutes, "2.5", R"(sed -i -r 's/delay=.*/delay=2/g' /etc/switch.sh)", "2"},
+      {"0.5 passes and truncates", Minutes, "0.5",
+       R"(sed -i -r 's/delay=.*/delay=0/g' /etc/switch.sh)", "0"},
+      {"too large", Minutes, "99999999999",
+       R"(sed -i -r 's/delay=.*/delay=2147483647/g' /etc/switch.sh)", "2147483647"},
+      {"only the leading number counts", Minutes, "4; touch /tmp/canary",
+       R"(sed -i -r 's/delay=.*/delay=4/g' /etc/switch.sh)", "4"},
+      {"zero", Minutes, "0", "", ""},
+      {"negative", Minutes, "-1", "", ""},
+      {"empty", Minutes, "", "", ""},
+      {"no number", Minutes, "abc", "", ""},
+  };
+  FreshMain();
+  const std::string gpsd = SimPi::ReadFile("/etc/default/gpsd");
+  const std::string switchScript = SimPi::ReadFile("/etc/switch.sh");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(SimPi::Sh("rm -rf /tmp/2.sh /tmp/canary"), 0);
+    SimPi::WriteFile("/etc/default/gpsd", gpsd);
+    SimPi::WriteFile("/etc/switch.sh", switchScript);
+    Ui().shown.clear();
+    globalproperties::mousedelay = -1;
+
+    if (c.window == Device) {
+      Choose<Gps>(c.text);
+    } else {
+      Choose<Delay>(c.text);
+    }
+
+    if (c.line.empty()) {
+      EXPECT_EQ(Shown(), std::vector<std::string>({c.window == Device ? refused : duh}));
+      EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
+      if (c.window == Device) {
+        // Left open, so that the text can be put right.
+        EXPECT_NE(OpenWindow<Gps>(), nullptr);
+        OpenWindow<Gps>()->Close();
+      } else {
+        EXPECT_EQ(OpenWindow<Delay>(), nullptr);
+        EXPECT_EQ(globalproperties::mousedelay, 0);
+      }
+      continue;
+    }
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(fw::OpenWindowCount(), 1);
+    EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\n" + c.line + "\n");
+    ASSERT_TRUE(Executable("/tmp/2.sh"));
+
+    // Run as the next enable runs it: only the assignment changes.
+    EXPECT_EQ(SimPi::Sh("/tmp/2.sh"), 0);
+    if (c.window == Device) {
+      EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd"),
+                Edited(gpsd, "DEVICES=", "DEVICES=\"" + c.value + "\""));
+      // gpsd's start-up sources the file: the value is the text, nothing runs.
+      EXPECT_EQ(SimPi::ShOutput(". /etc/default/gpsd && printf '%s' \"$DEVICES\""), c.value);
+    } else {
+      EXPECT_EQ(SimPi::ReadFile("/etc/switch.sh"),
+                Edited(switchScript, "delay=", "delay=" + c.value));
+      EXPECT_EQ(std::to_string(globalproperties::mousedelay), c.value);
+    }
+    EXPECT_FALSE(SimPi::Exists("/tmp/canary"));
+  }
+  // A NUL can never come from the box, but is refused all the same.
+  EXPECT_FALSE(globalproperties::GpsDeviceEditLine(std::string("a\0b", 3)));
+}
+
+TEST_F(SelectionTest, EnableRunsOnlyTheProgramsOwnStagedScript) {
+  const std::string delay7 = "#!/bin/bash\nsed -i -r 's/delay=.*/delay=7/g' /etc/switch.sh\n";
+  // Puts the content at "/tmp/2.sh" as root, then runs the command on it.
+  auto planted = [](const std::string& content, const std::string& command) {
+    return std::function<void()>([=] {
+      SimPi::WriteFile("/tmp/planted", content);
+      ASSERT_EQ(SimPi::Sh("mv /tmp/planted /tmp/2.sh && " + command), 0) << command;
+    });
+  };
+  auto shell = [](const std::string& command) {
+    return std::function<void()>([=] { ASSERT_EQ(SimPi::Sh(command), 0) << command; });
+  };
+  enum Outcome { Skipped, Runs, Discarded };
+  struct Case {
+    const char* name;
+    std::function<void()> stage;
+    Outcome outcome;
+    const char* survivor;  // what must outlive the discarding; empty: nothing
+  };
+  const std::vector<Case> cases = {
+      {"nothing staged", [] {}, Skipped, ""},
+      {"the program's own", [] { Choose<Delay>("7"); }, Runs, ""},
+      {"another user's", planted(delay7, "chmod 755 /tmp/2.sh && chown 65534:65534 /tmp/2.sh"),
+       Discarded, ""},
+      {"root's, writable by others", planted(delay7, "chmod 777 /tmp/2.sh"), Discarded, ""},
+      {"root's, writable by its group", planted(delay7, "chmod 770 /tmp/2.sh"), Discarded, ""},
+      {"a symlink to root's own",
+       planted(delay7,
+               "chmod 700 /tmp/2.sh && mv /tmp/2.sh /root/staged.sh && "
+               "ln -s /root/staged.sh /tmp/2.sh"),
+       Discarded, "/root/staged.sh"},
+      {"two links", planted(delay7, "chmod 700 /tmp/2.sh && ln /tmp/2.sh /tmp/other"), Discarded,
+       "/tmp/other"},
+      {"foreign content", planted(delay7 + "touch /tmp/canary\n", "chmod 700 /tmp/2.sh"), Discarded,
+       ""},
+      {"a crafted GPS edit",
+       planted("#!/bin/bash\nsed -i -r 's/DEVICES=.*/DEVICES=\"x\"/g;e touch /tmp/canary\n"
+               "s/y/\"/g' /etc/default/gpsd\n",
+               "chmod 700 /tmp/2.sh"),
+       Discarded, ""},
+      {"a FIFO", shell("mkfifo -m 600 /tmp/2.sh"), Discarded, ""},
+      {"another user's folder", shell("mkdir /tmp/2.sh && chown 65534 /tmp/2.sh"), Discarded, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& main = FreshMain();
+    ASSERT_TRUE(globalproperties::gpsinstalled);
+    c.stage();
+    Ui().shown.clear();
+
+    ASSERT_TRUE(main.btnenablegpstime()->Push());
+
+    EXPECT_EQ(Shown(), c.outcome == Discarded ? std::vector<std::string>({kDiscarded, kEnabled})
+                                              : std::vector<std::string>({kEnabled}));
+    EXPECT_EQ(SimPi::ShOutput("grep '^delay=' /etc/switch.sh"),
+              c.outcome == Runs ? "delay=7\n" : "delay=0\n");
+    EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
+    EXPECT_FALSE(SimPi::Exists("/tmp/canary"));
+    if (*c.survivor) {
+      EXPECT_TRUE(SimPi::Exists(c.survivor));
+    }
+  }
+}
+
+TEST_F(SelectionTest, TheLatestChoiceOfEitherWindowWins) {
+  struct Case {
+    const char* name;
+    std::function<void()> first, second;
+    bool bySwitchInstall;  // else by the GPS-time enable
+    std::string devices, delay;
+  };
+  auto device = [] { Choose<Gps>("/dev/ttyUSB0 - Garmin_GPS_18x"); };
+  auto minutes = [] { Choose<Delay>("3"); };
+  const std::vector<Case> cases = {
+      {"device, then delay, run by the GPS-time enable", device, minutes, false, "DEVICES=\"\"\n",
+       "delay=3\n"},
+      {"delay, then device, run by the power-switch install", minutes, device, true,
+       "DEVICES=\"/dev/ttyUSB0\"\n", "delay=0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& main = FreshMain();
+    c.first();
+    c.second();
+    Ui().dialogAnswers = {fw::DialogAnswer::Action};
+
+    ASSERT_TRUE(c.bySwitchInstall ? main.btnenablemausberry()->Push()
+                                  : main.btnenablegpstime()->Push());
+
+    EXPECT_EQ(SimPi::ShOutput("grep '^DEVICES=' /etc/default/gpsd"), c.devices);
+    EXPECT_EQ(SimPi::ShOutput("grep '^delay=' /etc/switch.sh"), c.delay);
+    EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
+    EXPECT_EQ(Shown().back(),
+              c.bySwitchInstall
+                  ? "MsgBox: Mausberry Enabled.  Please disable networking and reboot."
+                  : kEnabled);
+  }
+}
+
+TEST_F(SelectionTest, TheCloseBoxStagesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> stageOther;
+    std::function<fw::PushButton*(W&)> button;
+    std::function<fw::Window*()> window;
+    std::function<fw::ComboBox*()> list;
+  };
+  const std::vector<Case> cases = {
+      {"Select GPS", [] { Choose<Delay>("2"); }, [](W& main) { return main.btn_configgps(); },
+       [] { return OpenWindow<Gps>(); }, [] { return OpenWindow<Gps>()->devicelist(); }},
+      {"Select Shutdown Delay", [] { Choose<Gps>("/dev/ttyUSB0 - x"); },
+       [](W& main) { return main.btn_configdelay(); }, [] { return OpenWindow<Delay>(); },
+       [] { return OpenWindow<Delay>()->devicelist(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& main = FreshMain();
+    c.stageOther();
+    const std::string staged = SimPi::ReadFile("/tmp/2.sh");
+    globalproperties::gpslocation = "as before";
+    globalproperties::mousedelay = 42;
+    Ui().shown.clear();
+
+    ASSERT_TRUE(c.button(main)->Push());
+    ASSERT_NE(c.window(), nullptr);
+    c.list()->SetListIndex(c.list()->RowCount() - 1);
+    c.window()->Native().close();
+    ASSERT_TRUE(PumpUntil([&] { return c.window() == nullptr; }));
+
+    EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), staged);
+    EXPECT_EQ(globalproperties::gpslocation, "as before");
+    EXPECT_EQ(globalproperties::mousedelay, 42);
+    EXPECT_TRUE(Shown().empty());
+  }
+}
+
+TEST_F(SelectionTest, BothWindowsAreAsDesigned) {
+  struct Case {
+    fw::Window* window;
+    std::string title;
+    std::vector<std::string> rows;
+    fw::ComboBox* list;
+    fw::PushButton* select;
+  };
+  FreshMain();
+  Gps* gps = Gps::Instance();
+  Delay* delay = Delay::Instance();
+  const std::vector<Case> cases = {
+      {gps, "Select GPS", {"Select a device"}, gps->devicelist(), gps->btnselect()},
+      {delay,
+       "Select Shutdown Delay",
+       {"Select a Delay in Minutes", "1", "2", "3", "4", "5"},
+       delay->devicelist(),
+       delay->btnselect()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Gtk::Window& native = c.window->Native();
+    ASSERT_TRUE(PumpUntil([&] { return native.get_mapped(); }));
+    testing_support::PumpPending();
+    EXPECT_EQ(native.get_title(), c.title);
+    EXPECT_EQ(std::vector<int>({native.get_allocated_width(), native.get_allocated_height()}),
+              std::vector<int>({549, 76}));
+    EXPECT_FALSE(native.get_resizable());
+    EXPECT_TRUE(native.get_deletable());
+    EXPECT_FALSE(c.window->IsEventImplemented("Open"));
+
+    std::vector<std::string> rows;
+    for (int i = 0; i < c.list->RowCount(); ++i) rows.push_back(c.list->RowAt(i));
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(c.list->ListIndex(), 0);
+    EXPECT_EQ(c.list->Text(), c.rows.front());
+    EXPECT_EQ(c.select->Caption(), "SELECT");
+    EXPECT_TRUE(c.select->Default());
+    EXPECT_EQ(c.list, c.window->ControlByName("devicelist"));
+    EXPECT_EQ(c.select, c.window->ControlByName("btnselect"));
+    for (fw::RectControl* control :
+         {static_cast<fw::RectControl*>(c.list), static_cast<fw::RectControl*>(c.select)}) {
+      int x = -1, y = -1;
+      ASSERT_TRUE(control->Widget().translate_coordinates(native, 0, 0, x, y));
+      EXPECT_EQ(std::vector<int>({x, y, control->Widget().get_allocated_width()}),
+                std::vector<int>({control->Left(), control->Top(), control->Width()}));
+    }
+    EXPECT_EQ(std::vector<int>({c.list->Left(), c.list->Top(), c.list->Width(), c.list->Height()}),
+              std::vector<int>({20, 20, 509, 22}));
+    EXPECT_EQ(std::vector<int>(
+                  {c.select->Left(), c.select->Top(), c.select->Width(), c.select->Height()}),
+              std::vector<int>({234, 47, 80, 22}));
+  }
+
+  // After SELECT closed it, the delay window comes back as designed.
+  Choose<Delay>("2");
+  testing_support::PumpPending();
+  Delay* again = Delay::Instance();
+  EXPECT_EQ(again->devicelist()->RowCount(), 6);
+  EXPECT_EQ(again->devicelist()->Text(), "Select a Delay in Minutes");
+}
+
+}  // namespace

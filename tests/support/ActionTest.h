@@ -1,0 +1,78 @@
+// The fixture of tests that run a main-window action against the simulated
+// Pi: the main window is open (its opening refresh done and forgotten), the
+// step scripts that runs remove are kept, and a click is delivered as the
+// framework delivers one.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/Events.h"
+#include "tests/support/KorvaneTest.h"
+#include "tests/support/StepScripts.h"
+#include "windows/windowKorvaneUpdater.h"
+
+namespace testing_support {
+
+inline constexpr fw::Color kGreen = 0x00FF80, kRed = 0xFF0000;
+inline constexpr const char* kConfused =
+    "MsgBox: I'm confused. Dont know current status! Tell Tavrin!";
+
+class ActionTest : public KorvaneTest {
+ protected:
+  void SetUp() override {
+    KorvaneTest::SetUp();
+    KeepStepScripts();
+    // Ticks refresh only where a test asks for them.
+    Main()->Timer1()->SetProperties({fw::Timer::Off, 10000});
+    Forget();
+  }
+
+  // The main window; made on first use, as the program makes it.
+  static windowKorvaneUpdater* Main() { return windowKorvaneUpdater::Instance(); }
+
+  // Opens the main window if needed, then forgets what was shown, run and
+  // removed so far.
+  void Forget() {
+    Main();
+    Ui().shown.clear();
+    SimPi::ClearCommands();
+    ForgetStepScripts();
+  }
+
+  // Runs a handler as a click: ticks that come meanwhile are skipped.
+  static void Click(const std::function<void()>& handler) {
+    ASSERT_TRUE(fw::RunHandler(fw::EventSource::User, handler));
+  }
+
+  // The stubs' record without the removals of the step script.
+  static std::vector<std::string> StubCommands() {
+    std::vector<std::string> log = SimPi::Commands();
+    std::erase_if(log, [](const std::string& c) { return c.rfind("rm ", 0) == 0; });
+    return log;
+  }
+
+  // The commands up to the first probe of a status refresh.
+  static std::vector<std::string> BeforeRefresh(const std::vector<std::string>& log) {
+    return {log.begin(), std::find(log.begin(), log.end(), "systemctl status gpsd")};
+  }
+
+  // How many status refreshes ran: each pings once.
+  static int Refreshes(const std::vector<std::string>& log) {
+    return static_cast<int>(std::count_if(
+        log.begin(), log.end(), [](const std::string& c) { return c.rfind("ping ", 0) == 0; }));
+  }
+
+  // Whether a refresh ran after the action's own commands and nothing of the
+  // action after it.
+  static bool EndsWithOneRefresh(const std::vector<std::string>& log) {
+    const auto first = std::find(log.begin(), log.end(), "systemctl status gpsd");
+    return Refreshes(log) == 1 && first != log.end() &&
+           std::count(first, log.end(), "systemctl status dnsmasq") == 1 &&
+           log.back() == "systemctl status dnsmasq";
+  }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,272 @@
+// The Updates window: the update check in its order and its failures, the one
+// window however often it is opened, Exit and the release notes.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "dialogs/window_korvaneupdates.h"
+#include "framework/DateTime.h"
+#include "framework/Window.h"
+#include "tests/support/KorvaneTest.h"
+#include "windows/windowKorvaneUpdater.h"
+
+namespace {
+
+using testing_support::CommandsMatching;
+using testing_support::KorvaneTest;
+using testing_support::PumpPending;
+using testing_support::SimPi;
+
+const fw::DateTime kClock{2021, 7, 3, 14, 5, 9};
+const std::string kUpdateScript = "/tmp/update_korvane_new.sh";
+const std::string kServedScript = "/run/sim/www/korvaneupdates/update_korvane_new.sh";
+
+const std::string kPing = std::string("ping ") + settings::kPingHost + " -c1";
+const std::string kDownload =
+    std::string("wget -O /tmp/update_korvane_new.sh --no-check-certificate --user-agent=Mozilla ") +
+    "https://" + settings::kWebHost + "/korvaneupdates/update_korvane_new.sh";
+
+const std::string kNotice =
+    "MsgBox: Before checking for updates, verify that your time is correct also.  If it is not, "
+    "please reboot once you are connected to the internet.";
+const std::string kConfirmation =
+    "Dialog: Is the Time correct? " + kClock.ToString(1, 1) + " | If not, please quit and reboot";
+
+// An update script that records its run, like the served one, but fails.
+const std::string kFailingUpdate =
+    "#!/bin/sh\necho update_korvane_new.sh >> /run/sim/commands.log\nexit 3\n";
+
+class UpdatesTest : public KorvaneTest {
+ protected:
+  void SetUp() override {
+    KorvaneTest::SetUp();
+    fw::DateTime::SetClockForTesting([] { return kClock; });
+    windowKorvaneUpdater::Instance();
+    SimPi::ClearCommands();
+  }
+
+  static bool NetworkingUp() {
+    return SimPi::ReadFile("/run/sim/links/eth0") == "up\n" &&
+           SimPi::ReadFile("/run/sim/links/wlan0") == "up\n" &&
+           SimPi::ReadFile("/run/sim/services/smbd") == "running\n";
+  }
+};
+
+struct CheckCase {
+  const char* name;
+  bool internet;
+  fw::DialogAnswer confirmation;
+  bool downloadFails;
+  bool updateFails;
+  std::vector<std::string> shown;
+  std::vector<std::string> commands;  // ping, wget, the update script, ip link
+  bool networkingOff;
+  // What "/tmp/update_korvane_new.sh" holds afterwards; nothing: absent.
+  std::optional<std::string> downloaded;
+};
+
+TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownload) {
+  const std::string served = SimPi::ReadFile(kServedScript);
+  const std::vector<std::string> networkingOff = {"ip link set eth0 down",
+                                                  "ip link set wlan0 down"};
+  const std::vector<std::string> afterUpdate = {
+      "MsgBox: Checking for updates..", "MsgBox: Disabling Networking..", "MsgBox: Please Reboot",
+      "MsgBox: Networking Disabled."};
+  const std::vector<CheckCase> cases = {
+      {"internet down",
+       false,
+       fw::DialogAnswer::Action,
+       false,
+       false,
+       {"MsgBox: Connect to the internet before proceeding."},
+       {kPing},
+       false,
+       std::nullopt},
+      {"confirmation refused",
+       true,
+       fw::DialogAnswer::Cancel,
+       false,
+       false,
+       {kNotice, kConfirmation},
+       {kPing},
+       false,
+       std::nullopt},
+      {"confirmation dismissed",
+       true,
+       fw::DialogAnswer::None,
+       false,
+       false,
+       {kNotice, kConfirmation},
+       {kPing},
+       false,
+       std::nullopt},
+      {"download fails",
+       true,
+       fw::DialogAnswer::Action,
+       true,
+       false,
+       {kNotice, kConfirmation, "MsgBox: Checking for updates..", "MessageBox: Error code: 8"},
+       {kPing, kDownload},
+       false,
+       ""},
+      {"update script fails",
+       true,
+       fw::DialogAnswer::Action,
+       false,
+       true,
+       {},
+       {},
+       true,
+       kFailingUpdate},
+      {"all well", true, fw::DialogAnswer::Action, false, false, {}, {}, true, served},
+  };
+  for (CheckCase c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Reset();
+    SimPi::Internet(c.internet);
+    if (c.downloadFails) SimPi::Ctl("download-fail update_korvane_new.sh");
+    if (c.updateFails) SimPi::WriteFile(kServedScript, kFailingUpdate);
+    if (c.networkingOff) {
+      c.shown = {kNotice, kConfirmation};
+      c.shown.insert(c.shown.end(), afterUpdate.begin(), afterUpdate.end());
+      c.commands = {kPing, kDownload, "update_korvane_new.sh"};
+      c.commands.insert(c.commands.end(), networkingOff.begin(), networkingOff.end());
+    }
+    Ui().shown.clear();
+    Ui().dialogAnswers = {c.confirmation};
+
+    window_korvaneupdates* updates = window_korvaneupdates::Instance();
+    updates->btncheckforupdates_Action(*updates->btncheckforupdates());
+
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(CommandsMatching(SimPi::Commands(),
+                               {"ping ", "wget ", "update_korvane_new.sh", "ip link set "}),
+              c.commands);
+    EXPECT_EQ(NetworkingUp(), !c.networkingOff);
+    EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
+    if (c.downloaded) {
+      EXPECT_EQ(SimPi::ReadFile(kUpdateScript), *c.downloaded);
+      if (c.networkingOff) {
+        EXPECT_EQ(SimPi::Sh("test -x " + kUpdateScript), 0);
+      }
+    } else {
+      EXPECT_FALSE(SimPi::Exists(kUpdateScript));
+    }
+    // The check neither refreshes the status nor closes its window.
+    EXPECT_EQ(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), updates);
+  }
+}
+
+// What another user left at the download's name is not written through: the
+// download lands in a file of root's own, and the user is told.
+TEST_F(UpdatesTest, DownloadDoesNotWriteThroughALinkLeftInItsPlace) {
+  SimPi::WriteFile("/tmp/victim", "untouched\n");
+  ASSERT_EQ(SimPi::Sh("ln -s /tmp/victim " + kUpdateScript), 0);
+  Ui().dialogAnswers = {fw::DialogAnswer::Action};
+
+  window_korvaneupdates* updates = window_korvaneupdates::Instance();
+  updates->btncheckforupdates_Action(*updates->btncheckforupdates());
+
+  EXPECT_EQ(SimPi::ReadFile("/tmp/victim"), "untouched\n");
+  EXPECT_EQ(SimPi::ReadFile(kUpdateScript), SimPi::ReadFile(kServedScript));
+  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a %h %F' " + kUpdateScript), "root 700 1 regular file\n");
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown().back(), "MsgBox: Networking Disabled.");
+}
+
+TEST_F(UpdatesTest, MainWindowShowsTheOneUpdatesWindowAfterARefreshEachTime) {
+  windowKorvaneUpdater* main = windowKorvaneUpdater::Instance();
+  main->btncheckforupdates_Action(*main->btncheckforupdates());
+  fw::Window* first = fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName);
+  ASSERT_NE(first, nullptr);
+  main->btncheckforupdates_Action(*main->btncheckforupdates());
+  PumpPending();
+
+  EXPECT_EQ(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), first);
+  EXPECT_EQ(window_korvaneupdates::Instance(), first);
+  EXPECT_EQ(fw::OpenWindowCount(), 2);
+  EXPECT_TRUE(first->Native().get_visible());
+  EXPECT_EQ(CommandsMatching(SimPi::Commands(), {"ping "}),
+            std::vector<std::string>(2, kPing));  // one refresh per press
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(UpdatesTest, ExitClosesTheUpdatesWindowOnly) {
+  windowKorvaneUpdater* main = windowKorvaneUpdater::Instance();
+  main->btncheckforupdates_Action(*main->btncheckforupdates());
+  window_korvaneupdates* updates = window_korvaneupdates::Instance();
+
+  ASSERT_TRUE(updates->btnexit()->Push());
+  PumpPending();
+
+  EXPECT_EQ(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), nullptr);
+  EXPECT_EQ(fw::GetImplicitWindow(windowKorvaneUpdater::kQualifiedClassName), main);
+  EXPECT_FALSE(main->IsClosed());
+  EXPECT_EQ(fw::OpenWindowCount(), 1);
+
+  // The next press opens a new Updates window.
+  main->btncheckforupdates_Action(*main->btncheckforupdates());
+  EXPECT_NE(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), nullptr);
+  EXPECT_EQ(fw::OpenWindowCount(), 2);
+}
+
+TEST_F(UpdatesTest, ReleaseNotesAreRestoredAndOpenedWithoutARefresh) {
+  const std::string saved = SimPi::ReadFile("/etc/korvane/release_notes.txt.bak");
+  SimPi::WriteFile("/etc/korvane/release_notes.txt", "scribbled over\n");
+
+  window_korvaneupdates* updates = window_korvaneupdates::Instance();
+  updates->btnreleasenotes_Action(*updates->btnreleasenotes());
+
+  EXPECT_EQ(SimPi::ReadFile("/etc/korvane/release_notes.txt"), saved);
+  EXPECT_EQ(SimPi::Commands(), std::vector<std::string>{"leafpad /etc/korvane/release_notes.txt"});
+  EXPECT_TRUE(Shown().empty());
+}
+
+struct ButtonRow {
+  const char* name;
+  fw::PushButton* (window_korvaneupdates::*accessor)();
+  const char* caption;
+  int top, tabIndex;
+};
+
+TEST_F(UpdatesTest, WindowIsBuiltAsDesigned) {
+  window_korvaneupdates* updates = window_korvaneupdates::Instance();
+  const fw::WindowProperties& p = updates->Properties();
+  EXPECT_EQ(p.Title, "Updates");
+  EXPECT_EQ(p.Width, 225);
+  EXPECT_EQ(p.Height, 146);
+  EXPECT_EQ(p.Type, 1);
+  EXPECT_EQ(p.DefaultLocation, 1);
+  EXPECT_TRUE(p.HasCloseButton);
+  EXPECT_FALSE(p.HasMinimizeButton || p.HasMaximizeButton || p.HasFullScreenButton);
+  EXPECT_FALSE(p.Resizeable || p.HasBackgroundColor);
+  EXPECT_TRUE(updates->IsEventImplemented("Layout"));
+  EXPECT_FALSE(updates->IsEventImplemented("Open"));
+
+  const std::vector<ButtonRow> rows = {
+      {"btncheckforupdates", &window_korvaneupdates::btncheckforupdates,
+       "Check for Korvane Updates", 13, 0},
+      {"btnreleasenotes", &window_korvaneupdates::btnreleasenotes, "Current Release Notes", 58, 1},
+      {"btnexit", &window_korvaneupdates::btnexit, "Exit", 103, 2},
+  };
+  std::vector<std::string> order;
+  for (fw::Control* control : updates->Controls()) order.push_back(control->Name());
+  EXPECT_EQ(order, (std::vector<std::string>{"btncheckforupdates", "btnreleasenotes", "btnexit"}));
+  for (const ButtonRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    fw::PushButton* button = (updates->*row.accessor)();
+    EXPECT_EQ(button, updates->ControlByName(row.name));
+    EXPECT_EQ(button->Caption(), row.caption);
+    EXPECT_EQ(button->Left(), 20);
+    EXPECT_EQ(button->Top(), row.top);
+    EXPECT_EQ(button->Width(), 185);
+    EXPECT_EQ(button->Height(), 33);
+    EXPECT_EQ(button->TabIndex(), row.tabIndex);
+    EXPECT_TRUE(button->Default());
+    EXPECT_FALSE(button->Cancel());
+    EXPECT_TRUE(button->Enabled());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The confirmation dialog and the time confirmation of the download actions.
+#include <string>
+#include <vector>
+
+#include "core/globalproperties.h"
+#include "framework/DateTime.h"
+#include "tests/support/KorvaneTest.h"
+
+namespace {
+
+using globalproperties::TimeNotice;
+using globalproperties::yesnodialog;
+
+class YesNoTest : public testing_support::KorvaneTest {};
+
+TEST_F(YesNoTest, AnswerOfEachWayOut) {
+  const struct {
+    fw::DialogAnswer pressed;
+    const char* answer;
+  } cases[] = {
+      {fw::DialogAnswer::Action, "P"},
+      {fw::DialogAnswer::Cancel, "C"},
+      {fw::DialogAnswer::None, ""},
+      {fw::DialogAnswer::Alternate, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Ui().dialogAnswers.push_back(c.pressed);
+    EXPECT_EQ(yesnodialog("The message", "The explanation"), c.answer);
+    const fw::MessageDialogRequest& shown = Ui().lastDialog;
+    EXPECT_EQ(shown.IconType, 1);
+    EXPECT_EQ(shown.Message, "The message");
+    EXPECT_EQ(shown.Explanation, "The explanation");
+    EXPECT_EQ(shown.ActionCaption, "Proceed");
+    EXPECT_TRUE(shown.CancelVisible);
+    EXPECT_FALSE(shown.AlternateVisible) << "the third button is never shown";
+    EXPECT_EQ(shown.AlternateCaption, "Don't Save");
+  }
+}
+
+fw::DateTime At(int hour, int minute) {
+  fw::DateTime when;
+  when.Year = 2024;
+  when.Month = 3;
+  when.Day = 9;
+  when.Hour = hour;
+  when.Minute = minute;
+  return when;
+}
+
+TEST_F(YesNoTest, TimeConfirmationShowsTheTimeAfterTheNotice) {
+  const struct {
+    TimeNotice notice;
+    const char* text;
+    fw::DialogAnswer pressed;
+    bool confirmed;
+  } cases[] = {
+      {TimeNotice::GpsTimeInstall,
+       "Before Enabling GPS Time verify that your time is correct also.  If it is not, please "
+       "reboot once you are connected to the internet.",
+       fw::DialogAnswer::Action, true},
+      {TimeNotice::PowerSwitchInstall,
+       "Before Enabling Mausberry, make sure you're **connected to the internet**.  Verify that "
+       "your time is correct also.  If it is not, please reboot once you are connected to the "
+       "internet.",
+       fw::DialogAnswer::Cancel, false},
+      {TimeNotice::UpdateCheck,
+       "Before checking for updates, verify that your time is correct also.  If it is not, "
+       "please reboot once you are connected to the internet.",
+       fw::DialogAnswer::None, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The clock moves on while the user reads the notice.
+    fw::DateTime now = At(9, 5);
+    fw::DateTime::SetClockForTesting([&] { return now; });
+    Ui().whileOpen = [&](const std::string& entry) {
+      if (entry.rfind("MsgBox: ", 0) == 0) now = At(9, 47);
+    };
+    Ui().shown.clear();
+    Ui().dialogAnswers.push_back(c.pressed);
+
+    EXPECT_EQ(globalproperties::TimeConfirmation(c.notice), c.confirmed);
+    EXPECT_EQ(Ui().shown,
+              (std::vector<std::string>{std::string("MsgBox: ") + c.text,
+                                        "Dialog: Is the Time correct? " + At(9, 47).ToString(1, 1) +
+                                            " | If not, please quit and reboot"}));
+  }
+}
+
+}  // namespace
