@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "framework/Internal.h"
+
 namespace fw {
 
 namespace {
@@ -13,10 +15,13 @@ std::function<DateTime()>& TestClock() {
   return clock;
 }
 
-using GDateTimePtr = std::unique_ptr<GDateTime, decltype(&g_date_time_unref)>;
+struct GDateTimeDeleter {
+  void operator()(GDateTime* p) const { g_date_time_unref(p); }
+};
+using GDateTimePtr = std::unique_ptr<GDateTime, GDateTimeDeleter>;
 
 std::string Format(GDateTime* when, const char* format) {
-  std::unique_ptr<gchar, decltype(&g_free)> text(g_date_time_format(when, format), &g_free);
+  const internal::GCharPtr text(g_date_time_format(when, format));
   return text ? std::string(text.get()) : std::string();
 }
 
@@ -49,7 +54,7 @@ const char* TimeFormat(int style) {
 
 DateTime DateTime::Now() {
   if (TestClock()) return TestClock()();
-  GDateTimePtr now(g_date_time_new_now_local(), &g_date_time_unref);
+  const GDateTimePtr now(g_date_time_new_now_local());
   DateTime result;
   if (!now) return result;
   result.Year = g_date_time_get_year(now.get());
@@ -62,8 +67,7 @@ DateTime DateTime::Now() {
 }
 
 std::string DateTime::ToString(int dateStyle, int timeStyle) const {
-  GDateTimePtr when(g_date_time_new_local(Year, Month, Day, Hour, Minute, Second),
-                    &g_date_time_unref);
+  const GDateTimePtr when(g_date_time_new_local(Year, Month, Day, Hour, Minute, Second));
   if (!when) return "";
   std::string text;
   if (const char* format = DateFormat(dateStyle)) text = Format(when.get(), format);

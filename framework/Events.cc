@@ -37,7 +37,7 @@ BusyScope::BusyScope() {
   ++Depth();
 }
 BusyScope::~BusyScope() {
-  --Depth();
+  if (--Depth() == 0) internal::HandlersDone();
 }
 
 bool HandlerRunning() {

@@ -1,9 +1,14 @@
 // What the framework's own parts share with each other; not for programs.
 #pragma once
 
-#include <gtkmm.h>
+#include <glib.h>
 
+#include <memory>
 #include <string>
+
+namespace Gtk {
+class Window;
+}  // namespace Gtk
 
 namespace fw::internal {
 
@@ -15,16 +20,15 @@ Gtk::Window* FrontWindow();
 // no idle callback will come for them).
 void ReleaseClosedWindows();
 
+// Called whenever no handler is under way any more: closed windows can go.
+void HandlersDone();
+
 // Writes one line to standard error, after the program's name.
 void ReportToStderr(const std::string& text);
 
-}  // namespace fw::internal
-
-#include <glib.h>
-
-#include <memory>
-
-namespace fw::internal {
+// Reaps a child started in the background once it has ended, so that none is
+// left as a zombie.
+void ReapWhenDone(GPid pid);
 
 // Owners of GLib allocations.
 struct GFreeDeleter {
@@ -39,9 +43,5 @@ struct GErrorDeleter {
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 using GStrvPtr = std::unique_ptr<gchar*, GStrvDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
-
-// Reaps a child started in the background once it has ended, so that none is
-// left as a zombie.
-void ReapWhenDone(GPid pid);
 
 }  // namespace fw::internal

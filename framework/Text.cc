@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "framework/Internal.h"
+
 namespace fw {
 
 namespace {
@@ -15,8 +17,7 @@ Glib::ustring Characters(const std::string& text) {
   if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
     return Glib::ustring(text);
   }
-  std::unique_ptr<gchar, decltype(&g_free)> valid(
-      g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), &g_free);
+  const internal::GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
   return Glib::ustring(valid.get());
 }
 

@@ -196,13 +196,12 @@ void Window::Close() {
     }
   }
   if (self) {
-    // Released once the handler that closed it has returned.
+    // Released once no handler is under way any more: the handler that closed
+    // it may still be running, even in a nested loop of a command it waits for.
     windows.closing.push_back(self);
-    Glib::signal_idle().connect_once([weak = std::weak_ptr<Window>(self)] {
-      if (const std::shared_ptr<Window> done = weak.lock()) done->Release();
-    });
+    internal::HandlersDone();
   }
-  if (windows.open.empty() && windows.lastWindowClosed) {
+  if (self && windows.open.empty() && windows.lastWindowClosed) {
     const std::function<void()> handler = windows.lastWindowClosed;
     handler();
   }
@@ -239,13 +238,6 @@ void Window::PlaceWidget(Gtk::Widget& widget, int left, int top, int width, int 
     fixed_.put(widget, left, top);
   }
   widget.set_size_request(width, height);
-}
-
-void Window::Release() {
-  Register& windows = Windows();
-  windows.closing.erase(std::remove_if(windows.closing.begin(), windows.closing.end(),
-                                       [this](const auto& w) { return w.get() == this; }),
-                        windows.closing.end());
 }
 
 Window* GetImplicitWindow(const std::string& qualifiedClassName) {
@@ -292,7 +284,19 @@ Gtk::Window* FrontWindow() {
 }
 
 void ReleaseClosedWindows() {
-  Windows().closing.clear();
+  std::vector<std::shared_ptr<Window>> done;
+  done.swap(Windows().closing);
+}
+
+void HandlersDone() {
+  static bool scheduled = false;
+  if (scheduled || Windows().closing.empty()) return;
+  scheduled = true;
+  Glib::signal_idle().connect_once([] {
+    scheduled = false;
+    // Still busy: the end of the running handler calls again.
+    if (!HandlerRunning()) ReleaseClosedWindows();
+  });
 }
 
 }  // namespace internal

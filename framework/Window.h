@@ -112,7 +112,6 @@ class Window : public std::enable_shared_from_this<Window> {
     int width_ = 0, height_ = 0;
   };
 
-  void Release();
   WindowProperties properties_;
   Gtk::Window native_;
   Content fixed_;

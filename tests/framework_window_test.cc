@@ -12,6 +12,7 @@
 #include "framework/Controls.h"
 #include "framework/Events.h"
 #include "framework/Exceptions.h"
+#include "framework/Shell.h"
 #include "framework/Window.h"
 #include "tests/support/Pump.h"
 #include "tests/support/ScriptedUserInterface.h"
@@ -84,6 +85,13 @@ class TestWindow : public fw::Window {
     ControlByName<fw::Label>("Caption")->SetProperties({"", 10, 100, 200, 20, "Status"});
     ControlByName<fw::Label>("Caption")->Open.connect(
         [this](fw::Label&) { Log().push_back("Caption.Open"); });
+    // A long text wraps inside its box and never widens the window.
+    AddControl("Notes", New<fw::Label>());
+    ControlByName<fw::Label>("Notes")->SetProperties(
+        {"", 10, 160, 300, 34,
+         "A text much longer than its box: https://www.example.invalid/a/very/long/address/"
+         "that/cannot/be/broken/at/a/blank and then some more words to wrap.",
+         0, 0x000000, 0, true});
     AddControl("Rule", New<fw::Line>());
     ControlByName<fw::Line>("Rule")->SetProperties({"", 5, 150, 205, 150});
     AddControl("Timer1", New<ChildTimer>());
@@ -131,8 +139,8 @@ TEST_F(WindowTest, BuildsThenShowsThenRaisesOpenOnTheWindowTheGetterFinds) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"Layout", "CreateControls", "Caption.Open",
                                              "Open, mapped yes, found itself"}));
   EXPECT_EQ(w->Native().get_title(), "Framework test");
-  EXPECT_EQ(w->Native().get_width(), 320);
-  EXPECT_EQ(w->Native().get_height(), 200);
+  EXPECT_EQ(w->Native().get_allocated_width(), 320);
+  EXPECT_EQ(w->Native().get_allocated_height(), 200);
   EXPECT_FALSE(w->Native().get_resizable());
 }
 
@@ -154,12 +162,29 @@ TEST_F(WindowTest, GetterGivesTheSameWindowWhileOpenAndANewOneAfterClose) {
   EXPECT_EQ(Instance(), second);
 }
 
+TEST_F(WindowTest, AHandlerThatClosesItsWindowKeepsItUntilItReturns) {
+  TestWindow* w = Instance();
+  const std::weak_ptr<fw::Window> weak = w->weak_from_this();
+  bool aliveAfterCommand = false;
+  w->onClick = [&] {
+    w->Close();
+    // A command's nested loop runs idle callbacks, releasing nothing yet.
+    fw::Shell shell;
+    shell.Execute("sleep 0.1");
+    aliveAfterCommand = !weak.expired();
+  };
+  EXPECT_TRUE(Button(w)->Push());
+  EXPECT_TRUE(aliveAfterCommand);
+  EXPECT_TRUE(PumpUntil([&] { return weak.expired(); }));
+}
+
 TEST_F(WindowTest, ControlsAreFoundByNameInCreationOrder) {
   TestWindow* w = Instance();
   std::vector<std::string> names;
   for (fw::Control* c : w->Controls()) names.push_back(c->Name() + ":" + c->ClassName());
   EXPECT_EQ(names, (std::vector<std::string>{"Panel:Rectangle", "Button1:PushButton", "Lamp:Oval",
-                                             "Caption:Label", "Rule:Line", "Timer1:Timer"}));
+                                             "Caption:Label", "Notes:Label", "Rule:Line",
+                                             "Timer1:Timer"}));
   EXPECT_EQ(w->ControlByName("Lamp")->OwnerWindow(), w);
   EXPECT_EQ(w->ControlByName("Missing"), nullptr);
   EXPECT_THROW(w->ControlByName<fw::PushButton>("Missing"), fw::NilObjectException);
