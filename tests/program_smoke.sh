@@ -1,0 +1,59 @@
+#!/bin/bash
+# The real program, started as a person starts it, in the simulated Pi's
+# default scenario: the first refresh probes the system, the lamps show what it
+# found, and a click on Quit ends the run. Run by CTest inside sim/run and
+# tests/with-xvfb.
+set -u
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $1: expected '$2', got '$3'"
+  fi
+}
+
+"$program" 2>"$work/stderr" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane by Quelm Updater$' | head -n 1)
+check "main window shown" yes "$([ -n "$window" ] && echo yes || echo no)"
+
+# The first refresh ends with the direct-connection probe.
+for _ in $(seq 200); do
+  grep -q 'systemctl status dnsmasq' /run/sim/commands.log && break
+  sleep 0.05
+done
+sleep 0.5
+import -window "$window" "$work/shot.png"
+pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+# Lamp centres: GPS (gpsd installed and stopped), Mausberry (switch script
+# live), networking (internet up), direct connection (hotspot down).
+check "GPS lamp" "srgb(255,0,0)" "$(pixel 34 71)"
+check "Mausberry lamp" "srgb(0,255,128)" "$(pixel 346 71)"
+check "networking lamp" "srgb(0,255,128)" "$(pixel 52 187)"
+check "direct lamp" "srgb(255,0,0)" "$(pixel 52 276)"
+
+probes=$(grep -c -E '^(systemctl status (gpsd|hostapd|dnsmasq)|ping )' /run/sim/commands.log)
+check "one refresh's probes" 5 "$probes"
+
+# Quit: the middle of the Quit button at (475, 385), 149 x 33.
+xdotool mousemove --window "$window" --sync 549 401 click 1
+status=timeout
+for _ in $(seq 200); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    status=$?
+    break
+  fi
+  sleep 0.05
+done
+check "the run ends with Quit" 0 "$status"
+kill "$pid" 2>/dev/null
+check "nothing on standard error" "" "$(grep -v -E '^$' "$work/stderr")"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
