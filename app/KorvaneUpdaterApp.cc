@@ -27,11 +27,7 @@ F Lookup(const char* function) {
 }  // namespace
 
 void KorvaneUpdaterApp::RegisterClass() {
-  static const bool registered = [] {
-    fw::RegisterClass(kClassName, {"Open"});
-    return true;
-  }();
-  (void)registered;
+  fw::RegisterClass(kClassName, {"Open"});
 }
 
 bool KorvaneUpdaterApp::IsEventImplemented(const std::string& eventName) {

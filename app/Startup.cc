@@ -21,10 +21,8 @@ void SetUpClasses() {
   windowKorvaneUpdater::RegisterClass();
   AboutWindow::RegisterClass();
   window_korvaneupdates::RegisterClass();
-  // The two selection windows keep their registration to themselves: this is
-  // the one their first use makes (they hook only the two building events).
-  fw::RegisterClass(window_select_usb_gps::kQualifiedClassName, {"Layout", "CreateControls"});
-  fw::RegisterClass(window_select_mousedelay::kQualifiedClassName, {"Layout", "CreateControls"});
+  window_select_usb_gps::RegisterClass();
+  window_select_mousedelay::RegisterClass();
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ inline constexpr const char* kErrorPrefix = "Error code: ";
 inline constexpr const char* kCheckStatusErrorPrefix = "Check Status - Error code: ";
 inline constexpr const char* kBackupErrorPrefix = "Backup - Error code: ";
 void ShowErrorReport(int errorCode, const std::string& prefix = kErrorPrefix);
+// How a run went, told the user: the message in a MsgBox when its status is
+// 0, else the error report with its error code.
+void ReportRun(const ScriptRun& run, const std::string& success);
 
 // Reading a result file. Single-line: the first line alone decides.
 // Every-line: each line is handed to the rule in turn, so the last decides.

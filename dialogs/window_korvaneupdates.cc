@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Settings.h"
+#include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
 #include "core/workfiles.h"
 #include "framework/Dialogs.h"
@@ -16,13 +16,9 @@ namespace {
 // The downloaded update script; it stays, executable, until the next check.
 constexpr const char* kUpdateScript = "/tmp/update_korvane_new.sh";
 
-std::string UpdateLocation() {
-  return std::string("https://") + settings::kWebHost + "/korvaneupdates/";
-}
-
 std::string DownloadCommand() {
   return std::string("wget -O ") + kUpdateScript + " --no-check-certificate --user-agent=Mozilla " +
-         UpdateLocation() + "update_korvane_new.sh";
+         globalproperties::UpdateLocation() + "update_korvane_new.sh";
 }
 
 // Downloads the update script. The download is a step of its own, before the
@@ -61,11 +57,7 @@ fw::PushButton::Properties ButtonDesign(int top, const std::string& caption, int
 }  // namespace
 
 void window_korvaneupdates::RegisterClass() {
-  static const bool registered = [] {
-    fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
-    return true;
-  }();
-  (void)registered;
+  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
 }
 
 window_korvaneupdates* window_korvaneupdates::Instance() {

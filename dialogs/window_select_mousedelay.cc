@@ -10,11 +10,7 @@
 #include "framework/Text.h"
 
 void window_select_mousedelay::RegisterClass() {
-  static const bool registered = [] {
-    fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
-    return true;
-  }();
-  (void)registered;
+  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
 }
 
 window_select_mousedelay* window_select_mousedelay::Instance() {

@@ -13,6 +13,9 @@ class window_select_mousedelay : public fw::Window {
   static constexpr const char* kQualifiedClassName =
       "window_select_mousedelay.window_select_mousedelay";
 
+  // Registers the class with the events it handles; later calls do nothing.
+  static void RegisterClass();
+
   // The open Select Shutdown Delay window, or a new one (never shown by this
   // call).
   static window_select_mousedelay* Instance();
@@ -30,7 +33,5 @@ class window_select_mousedelay : public fw::Window {
   void CreateControls() override;
 
  private:
-  // Registers the class with the events it handles, once.
-  static void RegisterClass();
   void CreateControls0();
 };

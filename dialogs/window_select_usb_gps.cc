@@ -9,11 +9,7 @@
 #include "framework/Text.h"
 
 void window_select_usb_gps::RegisterClass() {
-  static const bool registered = [] {
-    fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
-    return true;
-  }();
-  (void)registered;
+  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
 }
 
 window_select_usb_gps* window_select_usb_gps::Instance() {

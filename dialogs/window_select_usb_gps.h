@@ -17,6 +17,9 @@ class window_select_usb_gps : public fw::Window {
       "That device cannot be chosen: a device name may not hold a double quote, $, a backtick, "
       "a backslash or a control character. Nothing was changed.";
 
+  // Registers the class with the events it handles; later calls do nothing.
+  static void RegisterClass();
+
   // The open Select GPS window, or a new one (never shown by this call).
   static window_select_usb_gps* Instance();
 
@@ -33,7 +36,5 @@ class window_select_usb_gps : public fw::Window {
   void CreateControls() override;
 
  private:
-  // Registers the class with the events it handles, once.
-  static void RegisterClass();
   void CreateControls0();
 };

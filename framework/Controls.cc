@@ -51,11 +51,37 @@ void RectControl::Attached() {
 
 void RectControl::Detach() {}
 
-bool RectControl::Enabled() const {
-  return widget_->get_sensitive();
+RectControl::~RectControl() {
+  update_.disconnect();
 }
+
+Gtk::Widget& RectControl::Widget() {
+  if (update_.connected()) {
+    update_.disconnect();
+    UpdateWidget();
+  }
+  return *widget_;
+}
+
+void RectControl::UpdateWidgetSoon() {
+  if (update_.connected()) return;
+  // Above the priority of input and drawing alike.
+  update_ = Glib::signal_idle().connect(
+      [this] {
+        update_.disconnect();
+        UpdateWidget();
+        return false;
+      },
+      G_PRIORITY_HIGH);
+}
+
+void RectControl::UpdateWidget() {
+  if (widget_->get_sensitive() != enabled_) widget_->set_sensitive(enabled_);
+}
+
 void RectControl::SetEnabled(bool enabled) {
-  widget_->set_sensitive(enabled);
+  enabled_ = enabled;
+  if (widget_->get_sensitive() != enabled_) UpdateWidgetSoon();
 }
 bool RectControl::Visible() const {
   return visible_;
@@ -161,8 +187,9 @@ std::string Label::Text() const {
 // Shapes
 
 Shape::Shape() : RectControl(std::make_unique<Canvas>()) {
-  Widget().signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
-    const Gtk::Allocation a = Widget().get_allocation();
+  NativeWidget().signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
+    const Gtk::Allocation a = NativeWidget().get_allocation();
+    shownFill_ = fill_;
     Draw(cr, a.get_width(), a.get_height());
     return true;
   });
@@ -171,13 +198,21 @@ Shape::Shape() : RectControl(std::make_unique<Canvas>()) {
 void Shape::SetFillColor(Color color) {
   if (fill_ == color) return;
   fill_ = color;
-  Widget().queue_draw();
+  UpdateWidgetSoon();
+}
+
+void Shape::UpdateWidget() {
+  RectControl::UpdateWidget();
+  if (shownFill_ == fill_) return;
+  shownFill_ = fill_;
+  NativeWidget().queue_draw();
 }
 
 void Shape::SetColors(Color fill, Color border) {
   fill_ = fill;
   border_ = border;
-  Widget().queue_draw();
+  shownFill_ = fill;
+  NativeWidget().queue_draw();
 }
 
 void Oval::SetProperties(const Properties& p) {

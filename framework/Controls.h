@@ -53,20 +53,34 @@ class RectControl : public Control {
   const std::string& Parent() const { return parent_; }
   int TabIndex() const { return tabIndex_; }
 
-  bool Enabled() const;
+  // Enabled() answers what was last set, at once; the widget follows as
+  // UpdateWidgetSoon() says.
+  bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool Visible() const;
   void SetVisible(bool visible);
 
-  Gtk::Widget& Widget() { return *widget_; }
+  // The GTK widget, brought up to date with the control's state.
+  Gtk::Widget& Widget();
 
  protected:
   explicit RectControl(std::unique_ptr<Gtk::Widget> widget) : widget_(std::move(widget)) {}
+  ~RectControl() override;
   // Positions and sizes the widget in the owner window.
   void Place(const std::string& parent, int left, int top, int width, int height, int tabIndex);
   Gtk::Widget& NativeWidget() const { return *widget_; }
   // Puts the widget in the window it was added to, where it was placed.
   void Attached() override;
+
+  // Brings the widget up to date with the control's state once the code that
+  // changed it gives the main loop back: before the loop draws or handles
+  // anything else, and only where the state then differs from what the widget
+  // shows. A handler that disables and enables a button again, or turns a
+  // lamp off and on, costs GTK no restyling or redraw.
+  void UpdateWidgetSoon();
+  // Brings the widget up to date now. A control with more state to show adds
+  // its own.
+  virtual void UpdateWidget();
 
  private:
   void Detach() override;
@@ -75,6 +89,8 @@ class RectControl : public Control {
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0, tabIndex_ = 0;
   bool placed_ = false;
   bool visible_ = true;
+  bool enabled_ = true;
+  sigc::connection update_;
 };
 
 class PushButton : public RectControl {
@@ -150,9 +166,12 @@ class Shape : public RectControl {
   void SetColors(Color fill, Color border);
 
  private:
+  void UpdateWidget() override;
   virtual void Draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) = 0;
   Color fill_ = 0xFFFFFF;
   Color border_ = 0x000000;
+  // The fill that the screen shows once the draws already asked for are done.
+  Color shownFill_ = 0xFFFFFF;
 };
 
 class Oval : public Shape {

@@ -26,8 +26,15 @@ class Shell {
   // and environment, standard input empty, standard output and error the
   // program's. A line that begins with "#" runs nothing and gives 0.
   // Synchronous: returns when the command has finished; meanwhile every window
-  // keeps repainting, shows a busy cursor and takes no clicks or keys.
+  // keeps repainting but takes no clicks or keys, no timer tick is delivered,
+  // and once the program has been busy for a moment (150 ms) every window
+  // shows the busy cursor, so that short commands do not make the pointer
+  // flicker. The commands that one handler runs one after another count as one
+  // busy spell, which ends when the program is back in an event loop (its own,
+  // or a modal box's) with no command running.
   // Asynchronous: returns as soon as the command has started.
+  // The child gets every signal at its default, none blocked, and none of the
+  // program's open files but standard output and error.
   void Execute(const std::string& command);
 
   // Exit status of the last command (128 + the signal when a signal ended it;

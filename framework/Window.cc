@@ -257,8 +257,8 @@ void SetLastWindowClosedHandler(std::function<void()> handler) {
 }
 
 void RegisterClass(const std::string& qualifiedClassName, std::vector<std::string> handledEvents) {
-  Windows().handledEvents[qualifiedClassName] =
-      std::set<std::string>(handledEvents.begin(), handledEvents.end());
+  Windows().handledEvents.try_emplace(qualifiedClassName, handledEvents.begin(),
+                                      handledEvents.end());
 }
 
 bool RuntimeIsEventHandled(const void*, const std::string& qualifiedClassName,

@@ -141,6 +141,8 @@ W* ImplicitInstance() {
 }
 
 // Registers a class under its qualified name with the events it handles.
+// A class is registered once: a later call for a registered class does
+// nothing, so that a class may register itself at every use.
 void RegisterClass(const std::string& qualifiedClassName, std::vector<std::string> handledEvents);
 // Whether the class registered under the name handles the event. `window` may
 // be nullptr; `own` asks for handlers of the program's own.

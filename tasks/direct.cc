@@ -87,12 +87,8 @@ std::optional<std::string> ReadDetail(const std::string& path, const std::string
 
 void windowKorvaneUpdater::btndisabledirect_Action(fw::PushButton&) {
   fw::MsgBox("Disabling Direct Connection");
-  const globalproperties::ScriptRun run = globalproperties::run_script(kDisableDirectLines);
-  if (run.Status == 0) {
-    fw::MsgBox("Direct Connect Disabled.");
-  } else {
-    globalproperties::ShowErrorReport(run.ErrorCode);
-  }
+  globalproperties::ReportRun(globalproperties::run_script(kDisableDirectLines),
+                              "Direct Connect Disabled.");
   globalproperties::check_status();
 }
 

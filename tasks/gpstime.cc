@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
 #include "framework/Dialogs.h"
-#include "tasks/UpdateLocation.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -15,12 +15,12 @@ namespace {
 // Runs the pending staged choice after the step script, then removes it.
 const std::vector<std::string> kRunPendingChoice = {"/tmp/2.sh", "rm /tmp/2.sh"};
 
-void ReportEnabled(const globalproperties::ScriptRun& run) {
-  if (run.Status == 0) {
-    fw::MsgBox("GPS Time Enabled.");
-  } else {
-    globalproperties::ShowErrorReport(run.ErrorCode);
-  }
+// Runs the step script, then the pending choice, and tells how it went.
+void EnableWith(const std::vector<std::string>& lines) {
+  globalproperties::ReportRun(
+      globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
+                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)),
+      "GPS Time Enabled.");
 }
 
 // gpsd is installed and stopped: put its socket unit back and start both
@@ -35,9 +35,7 @@ void ReEnableGpsTime() {
       "systemctl start gpsd",
       "systemctl daemon-reload",
   };
-  ReportEnabled(
-      globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
-                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)));
+  EnableWith(lines);
 }
 
 // gpsd was not found: install the packages and fetch their configuration.
@@ -50,17 +48,15 @@ void InstallGpsTime() {
       "apt-get install --assume-yes gpsd-clients gpsd",
       "touch /etc/rc.local",
       "chmod 755 /etc/rc.local",
-      tasks::FetchLine("chrony.conf"),
+      globalproperties::FetchLine("chrony.conf"),
       "mv chrony.conf /etc/chrony/.",
-      tasks::FetchLine("gpsd"),
+      globalproperties::FetchLine("gpsd"),
       "killall -9 gpsd ",
       "mv gpsd /etc/default/",
       "service gpsd start",
       "systemctl start chronyd",
   };
-  ReportEnabled(
-      globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
-                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)));
+  EnableWith(lines);
 }
 
 }  // namespace
@@ -79,11 +75,7 @@ void windowKorvaneUpdater::btndisablegpstime_Action(fw::PushButton&) {
       "systemctl disable chrony",
       "systemctl daemon-reload",
   });
-  if (run.Status == 0) {
-    fw::MsgBox("GPS Time Sync Disabled.");
-  } else {
-    globalproperties::ShowErrorReport(run.ErrorCode);
-  }
+  globalproperties::ReportRun(run, "GPS Time Sync Disabled.");
   globalproperties::check_status();
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
 #include "framework/Dialogs.h"
-#include "tasks/UpdateLocation.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -16,18 +16,11 @@ namespace {
 const std::vector<std::string> kRunPendingChoice = {"chmod +x /tmp/2.sh", "/tmp/2.sh",
                                                     "rm /tmp/2.sh"};
 
-void Report(const globalproperties::ScriptRun& run, const std::string& success) {
-  if (run.Status == 0) {
-    fw::MsgBox(success);
-  } else {
-    globalproperties::ShowErrorReport(run.ErrorCode);
-  }
-}
-
 // A parked switch script is there: rename it back. The pending choice stays.
 void ReEnableMausberry() {
-  Report(globalproperties::run_script({"#!/bin/bash", "mv /etc/switch.sh.disabled /etc/switch.sh"}),
-         "Mausberry Enabled. Please reboot.");
+  globalproperties::ReportRun(
+      globalproperties::run_script({"#!/bin/bash", "mv /etc/switch.sh.disabled /etc/switch.sh"}),
+      "Mausberry Enabled. Please reboot.");
 }
 
 // No parked script: fetch the switch script and the start-up script.
@@ -36,17 +29,18 @@ void InstallMausberry() {
   // clang-format off
   const std::vector<std::string> lines = {
       "#!/bin/bash",
-      tasks::FetchLine("rc.local"),
+      globalproperties::FetchLine("rc.local"),
       "chmod 755 rc.local",
       "mv rc.local /etc",
-      tasks::FetchLine("switch.sh"),
+      globalproperties::FetchLine("switch.sh"),
       "chmod +x switch.sh",
       "mv switch.sh /etc",
   };
   // clang-format on
-  Report(globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
-                                      globalproperties::PendingChoiceFollowUps(kRunPendingChoice)),
-         "Mausberry Enabled.  Please disable networking and reboot.");
+  globalproperties::ReportRun(
+      globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
+                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)),
+      "Mausberry Enabled.  Please disable networking and reboot.");
 }
 
 }  // namespace
@@ -65,7 +59,8 @@ void windowKorvaneUpdater::btnenablemausberry_Action(fw::PushButton&) {
 
 void windowKorvaneUpdater::btndisablemausberry_Action(fw::PushButton&) {
   fw::MsgBox("Disabling Mausberry");
-  Report(globalproperties::run_script({"mv /etc/switch.sh /etc/switch.sh.disabled"}),
-         "Mausberry Disabled.");
+  globalproperties::ReportRun(
+      globalproperties::run_script({"mv /etc/switch.sh /etc/switch.sh.disabled"}),
+      "Mausberry Disabled.");
   globalproperties::check_status();
 }

@@ -40,12 +40,7 @@ void windowKorvaneUpdater::btndisablenetwork_Action(fw::PushButton&) {
   fw::MsgBox("Disabling Networking");
   std::vector<std::string> script = {"#!/bin/bash"};
   tasks::AppendNetworkingOffLines(script);
-  const globalproperties::ScriptRun run = globalproperties::run_script(script);
-  if (run.Status == 0) {
-    fw::MsgBox("Networking Disabled.");
-  } else {
-    globalproperties::ShowErrorReport(run.ErrorCode);
-  }
+  globalproperties::ReportRun(globalproperties::run_script(script), "Networking Disabled.");
   globalproperties::check_status();
 }
 
@@ -71,10 +66,5 @@ void windowKorvaneUpdater::btnenablenetwork_Action(fw::PushButton&) {
 void globalproperties::Disablenetworking() {
   std::vector<std::string> script;
   tasks::AppendNetworkingOffLines(script);
-  const ScriptRun run = run_script(script);
-  if (run.Status == 0) {
-    fw::MsgBox("Please Reboot");
-  } else {
-    ShowErrorReport(run.ErrorCode);
-  }
+  ReportRun(run_script(script), "Please Reboot");
 }

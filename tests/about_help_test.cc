@@ -7,6 +7,7 @@
 #include "app/KorvaneUpdaterApp.h"
 #include "core/Settings.h"
 #include "framework/Window.h"
+#include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
 #include "windows/AboutWindow.h"
 #include "windows/windowKorvaneUpdater.h"
@@ -14,14 +15,14 @@
 namespace {
 
 using testing_support::CommandsMatching;
+using testing_support::kConfused;
+using testing_support::kGreen;
+using testing_support::kOffline;
 using testing_support::KorvaneTest;
 using testing_support::PumpPending;
 using testing_support::PumpUntil;
 using testing_support::SimPi;
 using W = windowKorvaneUpdater;
-
-constexpr fw::Color kGreen = 0x00FF80;
-const char* const kConfused = "MsgBox: I'm confused. Dont know current status! Tell Tavrin!";
 
 class HelpAboutTest : public KorvaneTest {
  protected:
@@ -29,15 +30,6 @@ class HelpAboutTest : public KorvaneTest {
   static void SetUpTestSuite() {
     KorvaneUpdaterApp app;
     app.Event_Open();
-  }
-
-  // The main window after its first refresh, with the log of that refresh
-  // and the dialogs so far cleared.
-  W& MainWindow() {
-    W* window = W::Instance();
-    SimPi::ClearCommands();
-    Ui().shown.clear();
-    return *window;
   }
   AboutWindow* OpenAbout() {
     return static_cast<AboutWindow*>(fw::GetImplicitWindow(AboutWindow::kQualifiedClassName));
@@ -52,12 +44,12 @@ TEST_F(HelpAboutTest, HelpOpensThePageOnlyWhenOnlineAndRefreshesAfter) {
   const std::vector<Case> cases = {
       {true,
        "URL: https://" + std::string(settings::kWebHost) + "/encyclopedia/korvane-knowledge-base/"},
-      {false, "MsgBox: Connect to the internet before proceeding."},
+      {false, kOffline},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.internet ? "online" : "offline");
     SimPi::Internet(c.internet);
-    W& window = MainWindow();
+    W& window = OpenMain();
     // A state only the refresh after Help can show.
     SimPi::Service("gpsd", "running");
 
@@ -84,8 +76,7 @@ TEST_F(HelpAboutTest, AboutRefreshesFirstAndShowsOneAboutWindowUntilOkClosesIt) 
   // come while no About window is open yet.
   SimPi::Service("hostapd", "running");
   SimPi::Service("dnsmasq", "running");
-  W& window = *W::Instance();
-  Ui().shown.clear();
+  W& window = OpenMain();
 
   std::vector<bool> aboutOpenAtMessage;
   Ui().whileOpen = [&](const std::string&) {

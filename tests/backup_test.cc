@@ -75,9 +75,8 @@ class BackupTest : public KorvaneTest {
  protected:
   void SetUp() override {
     KorvaneTest::SetUp();
-    fw::DateTime::SetClockForTesting([] { return kClock; });
-    windowKorvaneUpdater::Instance();
-    SimPi::ClearCommands();
+    FixClock(kClock);
+    OpenMain();
   }
 
   // Both dialogs answered; nothing is a cancel.
@@ -191,7 +190,7 @@ TEST_F(BackupTest, StampsNameTheArchivesAndAnEarlierArchiveIsNeverOverwritten) {
     for (const std::string& name : c.existing) {
       SimPi::WriteFile(kBackups + "/" + name, "earlier " + name);
     }
-    fw::DateTime::SetClockForTesting([&] { return c.clock; });
+    FixClock(c.clock);
     Answer(kTs, kTsp);
 
     globalproperties::BackupKorvane();

@@ -6,19 +6,24 @@
 
 #include "core/globalproperties.h"
 #include "framework/Events.h"
+#include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/StepScripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::CommandsMatching;
+using testing_support::FailStepScriptRemoval;
+using testing_support::kConfused;
+using testing_support::kGreen;
+using testing_support::kOffline;
+using testing_support::kRed;
+using testing_support::Pings;
 using testing_support::PumpPending;
 using testing_support::PumpUntil;
 using testing_support::SimPi;
-
-constexpr fw::Color kGreen = 0x00FF80, kRed = 0xFF0000;
-const char* const kConfused = "MsgBox: I'm confused. Dont know current status! Tell Tavrin!";
 
 windowKorvaneUpdater* Main() {
   return windowKorvaneUpdater::Instance();
@@ -29,31 +34,9 @@ class CheckStatusTest : public testing_support::KorvaneTest {
   // The main window exists for every refresh; its opening refreshes once.
   void SetUp() override {
     KorvaneTest::SetUp();
-    Main();
-    Ui().shown.clear();
-    SimPi::ClearCommands();
+    OpenMain();
   }
 };
-
-int Count(const std::vector<std::string>& commands, const std::string& prefix) {
-  return static_cast<int>(CommandsMatching(commands, {prefix}).size());
-}
-
-// Makes every "rm /tmp/1.sh" report STATUS while still removing the file: the
-// Pi's rm is wrapped in the simulator's fault rules, like its stub commands.
-void FailStepScriptRemoval(int status) {
-  ASSERT_EQ(SimPi::Sh("cp /usr/bin/rm /usr/bin/rm.real && cat > /usr/bin/rm <<'EOF'\n"
-                      "#!/bin/sh\n"
-                      "/usr/bin/rm.real \"$@\"\n"
-                      "real=$?\n"
-                      ". /usr/local/sbin/_lib.sh\n"
-                      "sim_begin \"$@\"\n"
-                      "exit $real\n"
-                      "EOF\n"
-                      "chmod 755 /usr/bin/rm"),
-            0);
-  SimPi::Ctl("fail \"rm /tmp/1.sh\" " + std::to_string(status));
-}
 
 struct Display {
   fw::Color gps;
@@ -139,7 +122,7 @@ TEST_F(CheckStatusTest, EveryStateOfThePi) {
       EXPECT_FALSE(SimPi::Exists(path)) << path;
     }
     const std::vector<std::string> log = SimPi::Commands();
-    EXPECT_EQ(Count(log, "ping "), 1);
+    EXPECT_EQ(Pings(log), 1);
     EXPECT_EQ(CommandsMatching(log, {"systemctl status hostapd", "systemctl status dnsmasq"}),
               (std::vector<std::string>{"systemctl status hostapd", "systemctl status dnsmasq"}));
   }
@@ -172,11 +155,11 @@ TEST_F(CheckStatusTest, TicksWhileARefreshWaitsAreSkipped) {
   Main()->Timer1()->SetProperties({fw::Timer::Multiple, 20});
 
   ASSERT_TRUE(fw::RunHandler(fw::EventSource::User, [] { globalproperties::check_status(); }));
-  EXPECT_EQ(Count(SimPi::Commands(), "ping "), 1);
+  EXPECT_EQ(Pings(SimPi::Commands()), 1);
   EXPECT_EQ(Ui().shown, std::vector<std::string>{kConfused});
 
   // Once the handler is over, the ticks refresh again.
-  EXPECT_TRUE(PumpUntil([] { return Count(SimPi::Commands(), "ping ") >= 2; }));
+  EXPECT_TRUE(PumpUntil([] { return Pings(SimPi::Commands()) >= 2; }));
   Main()->Timer1()->SetProperties({fw::Timer::Off, 20});
   const std::vector<std::string> pings = CommandsMatching(SimPi::Commands(), {"ping "});
   EXPECT_EQ(std::count(Ui().shown.begin(), Ui().shown.end(), kConfused),
@@ -192,8 +175,7 @@ TEST_F(CheckStatusTest, InternetProbe) {
   EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt"), "DEAD\n");
   EXPECT_TRUE(Ui().shown.empty());
   EXPECT_FALSE(globalproperties::InternetGate());
-  EXPECT_EQ(Ui().shown,
-            std::vector<std::string>{"MsgBox: Connect to the internet before proceeding."});
+  EXPECT_EQ(Ui().shown, std::vector<std::string>{kOffline});
 }
 
 TEST_F(CheckStatusTest, InternetProbeWhoseRunFailsAnswersNo) {

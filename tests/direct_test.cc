@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 using testing_support::FirstRemovedStepScript;
 using testing_support::kConfused;
 using testing_support::kGreen;
+using testing_support::kNetworkingOffCommands;
+using testing_support::kNetworkingOffScript;
 using testing_support::kRed;
 using testing_support::PumpPending;
 using testing_support::PumpUntil;
@@ -51,19 +53,8 @@ const Lines kDisableCommands = {
     "update-rc.d dnsmasq disable", "ifdown wlan0",
 };
 
-const char* const kEnableScript =
-    "#!/bin/bash\n"
-    "systemctl disable smbd\n"
-    "systemctl stop smbd\n"
-    "systemctl stop systemd-timesyncd.service\n"
-    "systemctl disable systemd-timesyncd.service\n"
-    "wicd-cli -x --wireless --wired 2>/dev/null\n"
-    "systemctl disable wicd\n"
-    "service wicd stop\n"
-    "systemctl daemon-reload\n"
-    "pkill -9 wicd\n"
-    "ip link set eth0 down\n"
-    "ip link set wlan0 down\n"
+// The enable: normal networking off, then the hotspot on.
+const char* const kHotspotOnScript =
     "cp /etc/network/interfaces.direct /etc/network/interfaces\n"
     "cp /etc/hostapd/hostapd.conf.enabled /etc/hostapd/hostapd.conf\n"
     "cp /etc/dhcpd.conf.direct /etc/dhcpd.conf\n"
@@ -79,19 +70,7 @@ const char* const kEnableScript =
     "awk '/^wpa_passphrase=/{print $NF}' /etc/hostapd/hostapd.conf > /tmp/pwd\n"
     "systemctl start systemd-timesyncd.service\n"
     "systemctl daemon-reload\n";
-
-const Lines kEnableCommands = {
-    "systemctl disable smbd",
-    "systemctl stop smbd",
-    "systemctl stop systemd-timesyncd.service",
-    "systemctl disable systemd-timesyncd.service",
-    "wicd-cli -x --wireless --wired",
-    "systemctl disable wicd",
-    "service wicd stop",
-    "systemctl daemon-reload",
-    "pkill -9 wicd",
-    "ip link set eth0 down",
-    "ip link set wlan0 down",
+const Lines kHotspotOnCommands = {
     "systemctl enable dnsmasq",
     "systemctl enable hostapd",
     "systemctl enable smbd",
@@ -102,6 +81,13 @@ const Lines kEnableCommands = {
     "systemctl start systemd-timesyncd.service",
     "systemctl daemon-reload",
 };
+const std::string kEnableScript =
+    std::string("#!/bin/bash\n") + kNetworkingOffScript + kHotspotOnScript;
+Lines EnableCommands() {
+  Lines commands = kNetworkingOffCommands;
+  commands.insert(commands.end(), kHotspotOnCommands.begin(), kHotspotOnCommands.end());
+  return commands;
+}
 
 const char* const kInstalledDetails =
     "MsgBox: Please connect to:KorvaneDirect Password:korvane123 IP Address:192.168.5.1";
@@ -172,7 +158,7 @@ TEST_F(DirectTest, EnableDirectServesTheHotspotAndTellsHowToConnect) {
 
   EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Enabling Direct Connection", kInstalledDetails}));
   const Lines log = StubCommands();
-  EXPECT_EQ(BeforeRefresh(log), kEnableCommands);
+  EXPECT_EQ(BeforeRefresh(log), EnableCommands());
   EXPECT_TRUE(EndsWithOneRefresh(log));
   EXPECT_EQ(FirstRemovedStepScript(), kEnableScript);
   ExpectVariants(kDirectVariants);
@@ -186,8 +172,7 @@ TEST_F(DirectTest, EnableDirectServesTheHotspotAndTellsHowToConnect) {
 }
 
 TEST_F(DirectTest, DisableDirectPutsTheNormalFilesBack) {
-  SimPi::Reset("hotspot-up");
-  testing_support::KeepStepScripts();
+  ResetPi("hotspot-up");
   Forget();
 
   DisableDirect();
@@ -283,8 +268,7 @@ TEST_F(DirectTest, DetailsMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SimPi::Reset();
-    testing_support::KeepStepScripts();
+    ResetPi();
     if (c.enabledConf) SimPi::WriteFile("/etc/hostapd/hostapd.conf.enabled", *c.enabledConf);
     if (c.earlierName) SimPi::WriteFile("/tmp/apd", *c.earlierName);
     if (c.earlierPassphrase) SimPi::WriteFile("/tmp/pwd", *c.earlierPassphrase);
@@ -350,8 +334,7 @@ TEST_F(DirectTest, FailingRemovalIsReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SimPi::Reset(c.scenario);
-    testing_support::KeepStepScripts();
+    ResetPi(c.scenario);
     Forget();
     testing_support::FailStepScriptRemoval(4);
     Ui().whileOpen = [](const std::string& entry) {

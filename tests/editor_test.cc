@@ -85,8 +85,7 @@ TEST_F(EditorTest, EditorOpensOnTheFileAfterItsCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SimPi::Reset();
-    testing_support::KeepStepScripts();
+    ResetPi();
     ConfusingState();
     ASSERT_EQ(SimPi::Sh(c.setup), 0);
     const bool hadSource = SimPi::Exists(c.from), hadTarget = SimPi::Exists(c.to);
@@ -128,8 +127,7 @@ TEST_F(EditorTest, NoEditorWhenTheCopyRunFails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SimPi::Reset();
-    testing_support::KeepStepScripts();
+    ResetPi();
     ConfusingState();
     Forget();
     if (c.failFrom) {

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,21 +17,11 @@
 #include "framework/Exceptions.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RealPointer.h"
+#include "tests/support/SimPi.h"
 
 namespace {
 
 using testing_support::PumpUntil;
-
-// The file chooser keeps its settings through GSettings; here they stay in
-// memory instead of reaching for a desktop session's settings service.
-const bool kSettingsInMemory = setenv("GSETTINGS_BACKEND", "memory", 1) == 0;
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // What a dialog showed while it was open.
 struct Seen {
@@ -213,10 +202,9 @@ TEST(ShowURL, HandsTheAddressToXdgOpenAsOneArgument) {
   setenv("PATH", (dir + ":" + path).c_str(), 1);
 
   fw::ShowURL("https://www.example.invalid/a b?x=1&y=$(true)");
-  sigc::connection wake = Glib::signal_timeout().connect([] { return true; }, 20);
   EXPECT_TRUE(PumpUntil([&] { return access(out.c_str(), F_OK) == 0; }));
-  wake.disconnect();
-  EXPECT_EQ(Read(out), "1|https://www.example.invalid/a b?x=1&y=$(true)|");
+  EXPECT_EQ(testing_support::SimPi::ReadFile(out),
+            "1|https://www.example.invalid/a b?x=1&y=$(true)|");
 
   // Without an opener nothing happens, and nothing fails.
   setenv("PATH", "/nonexistent", 1);

@@ -15,6 +15,7 @@
 #include "framework/Shell.h"
 #include "framework/Window.h"
 #include "tests/support/Pump.h"
+#include "tests/support/RealPointer.h"
 #include "tests/support/ScriptedUserInterface.h"
 
 namespace {
@@ -224,22 +225,76 @@ TEST_F(WindowTest, ControlsAreDrawnAtTheirExactWindowCoordinates) {
   }
 }
 
+// What the window drew at (x, y).
+fw::Color PixelAt(TestWindow* w, int x, int y) {
+  Glib::RefPtr<Gdk::Pixbuf> shot = Gdk::Pixbuf::create(w->Native().get_window(), x, y, 1, 1);
+  if (!shot) return 0xFFFFFFFF;
+  const guint8* p = shot->get_pixels();
+  return (fw::Color(p[0]) << 16) | (fw::Color(p[1]) << 8) | p[2];
+}
+
 TEST_F(WindowTest, ShapesPaintTheirColoursWithABlackBorder) {
   TestWindow* w = Instance();
   fw::Oval* lamp = w->ControlByName<fw::Oval>("Lamp");
   lamp->SetFillColor(0x00FF80);
   PumpPending();
-  // Reads back what the window drew: the lamp's middle and its rim.
-  Glib::RefPtr<Gdk::Pixbuf> shot = Gdk::Pixbuf::create(w->Native().get_window(), 0, 0, 320, 200);
-  ASSERT_TRUE(shot);
-  auto pixel = [&](int x, int y) {
-    const guint8* p = shot->get_pixels() + y * shot->get_rowstride() + x * shot->get_n_channels();
-    return (fw::Color(p[0]) << 16) | (fw::Color(p[1]) << 8) | p[2];
-  };
-  EXPECT_EQ(pixel(150 + 10, 40 + 8), 0x00FF80u);
-  EXPECT_EQ(pixel(150 + 10, 40), 0x000000u);  // top of the rim
-  EXPECT_EQ(pixel(100, 150), 0x000000u);      // on the line
-  EXPECT_EQ(pixel(300, 180), 0xC0C0C0u);      // the rectangle's fill
+  EXPECT_EQ(PixelAt(w, 150 + 10, 40 + 8), 0x00FF80u);  // the lamp's middle
+  EXPECT_EQ(PixelAt(w, 150 + 10, 40), 0x000000u);      // top of its rim
+  EXPECT_EQ(PixelAt(w, 100, 150), 0x000000u);          // on the line
+  EXPECT_EQ(PixelAt(w, 300, 180), 0xC0C0C0u);          // the rectangle's fill
+}
+
+TEST_F(WindowTest, EnabledStateAndColoursReachGtkBeforeTheNextEventAndOnlyWhenChanged) {
+  TestWindow* w = Instance();
+  fw::PushButton* button = Button(w);
+  fw::Oval* lamp = w->ControlByName<fw::Oval>("Lamp");
+  // The GTK widgets as they are now; looking through the controls would
+  // bring them up to date.
+  Gtk::Widget& buttonWidget = button->Widget();
+  Gtk::Widget& lampWidget = lamp->Widget();
+  PumpPending();
+  int restyles = 0, lampDraws = 0, gtkClicks = 0;
+  sigc::connection watchButton =
+      buttonWidget.signal_state_flags_changed().connect([&](Gtk::StateFlags before) {
+        if ((before ^ buttonWidget.get_state_flags()) & Gtk::STATE_FLAG_INSENSITIVE) ++restyles;
+      });
+  sigc::connection watchLamp = lampWidget.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        ++lampDraws;
+        return false;
+      },
+      false);
+  sigc::connection watchClicks =
+      static_cast<Gtk::Button&>(buttonWidget).signal_clicked().connect([&] { ++gtkClicks; });
+
+  // A refresh's reset-then-set: answered at once, and nothing for GTK to do.
+  const fw::Color lit = lamp->FillColor();
+  button->SetEnabled(false);
+  lamp->SetFillColor(0xFF0000);
+  EXPECT_FALSE(button->Enabled());
+  EXPECT_EQ(lamp->FillColor(), 0xFF0000u);
+  button->SetEnabled(true);
+  lamp->SetFillColor(lit);
+  EXPECT_TRUE(button->Enabled());
+  EXPECT_EQ(lamp->FillColor(), lit);
+  PumpPending();
+  EXPECT_EQ(restyles, 0);
+  EXPECT_EQ(lampDraws, 0);
+
+  // A real change: a click already on its way when the loop next runs finds
+  // the button insensitive, and the lamp is drawn in its new colour.
+  button->SetEnabled(false);
+  lamp->SetFillColor(0xFF0000);
+  testing_support::ClickWithPointer(buttonWidget);
+  Gdk::Display::get_default()->sync();
+  PumpPending();
+  EXPECT_FALSE(buttonWidget.get_sensitive());
+  EXPECT_EQ(gtkClicks, 0);
+  EXPECT_EQ(w->clicks, 0);
+  EXPECT_EQ(PixelAt(w, 150 + 10, 40 + 8), 0xFF0000u);
+  watchButton.disconnect();
+  watchLamp.disconnect();
+  watchClicks.disconnect();
 }
 
 TEST_F(WindowTest, TimerTicksThatComeWhileAHandlerRunsAreSkipped) {

@@ -6,21 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
 #include "core/globalproperties.h"
 #include "dialogs/window_select_usb_gps.h"
 #include "framework/DateTime.h"
 #include "framework/Dialogs.h"
+#include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
 using testing_support::CommandsMatching;
+using testing_support::FetchCommand;
+using testing_support::kGreen;
+using testing_support::kOffline;
+using testing_support::kRed;
+using testing_support::Pings;
 using testing_support::SimPi;
 using W = windowKorvaneUpdater;
 
-constexpr fw::Color kGreen = 0x00FF80, kRed = 0xFF0000;
 const std::string kStagedDevice = "DEVICES=\"/dev/ttyUSB0\"";
 const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
 
@@ -34,15 +38,11 @@ std::vector<std::string> ActionCommands() {
   return commands;
 }
 
-int Pings() {
-  return static_cast<int>(CommandsMatching(SimPi::Commands(), {"ping"}).size());
-}
-
 class GpsTimeTest : public testing_support::KorvaneTest {
  protected:
   void SetUp() override {
     KorvaneTest::SetUp();
-    fw::DateTime::SetClockForTesting([] { return kClock; });
+    FixClock(kClock);
   }
 
   // The main window after its first refresh in the scenario, optionally with
@@ -50,40 +50,33 @@ class GpsTimeTest : public testing_support::KorvaneTest {
   // cleared.
   W& FreshMain(const std::string& scenario, bool internet, bool stageDevice,
                const std::function<void()>& setup = {}) {
-    testing_support::CloseAllWindows();
-    SimPi::Reset(scenario);
-    SimPi::Internet(internet);
-    if (setup) setup();
-    globalproperties::SetUpProperties();
-    W* window = W::Instance();
+    KorvaneTest::FreshMain(scenario, [&] {
+      SimPi::Internet(internet);
+      if (setup) setup();
+    });
     if (stageDevice) {
       window_select_usb_gps* select = window_select_usb_gps::Instance();
       select->devicelist()->SetText("/dev/ttyUSB0 - Garmin_GPS_18x");
       EXPECT_TRUE(select->btnselect()->Push());
       EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));
     }
-    SimPi::ClearCommands();
-    Ui().shown.clear();
-    return *window;
+    return OpenMain();
   }
 };
 
 TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
-  const std::string wget = "wget --no-check-certificate --user-agent=Mozilla https://" +
-                           std::string(settings::kWebHost) + "/korvaneupdates/";
   const std::string notice =
       "MsgBox: Before Enabling GPS Time verify that your time is correct also.  If it is not, "
       "please reboot once you are connected to the internet.";
-  const std::string confirmation =
-      "Dialog: Is the Time correct? " + kClock.ToString(1, 1) + " | If not, please quit and reboot";
+  const std::string confirmation = testing_support::TimeConfirmation(kClock);
   const std::vector<std::string> reEnable = {"systemctl enable chrony", "systemctl enable gpsd",
                                              "systemctl start chrony", "systemctl start gpsd",
                                              "systemctl daemon-reload"};
   const std::vector<std::string> install = {"apt-get update",
                                             "apt-get install --assume-yes chrony",
                                             "apt-get install --assume-yes gpsd-clients gpsd",
-                                            wget + "chrony.conf",
-                                            wget + "gpsd",
+                                            FetchCommand("chrony.conf"),
+                                            FetchCommand("gpsd"),
                                             "killall -9 gpsd",
                                             "service gpsd start",
                                             "systemctl start chronyd"};
@@ -178,17 +171,7 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
        false,
        true,
        kRed},
-      {"no internet",
-       "nothing-installed",
-       false,
-       true,
-       {},
-       {"MsgBox: Connect to the internet before proceeding."},
-       {},
-       2,
-       false,
-       true,
-       kRed},
+      {"no internet", "nothing-installed", false, true, {}, {kOffline}, {}, 2, false, true, kRed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,7 +182,7 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(ActionCommands(), c.commands);
-    EXPECT_EQ(Pings(), c.pings);
+    EXPECT_EQ(Pings(SimPi::Commands()), c.pings);
     EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd").find(kStagedDevice) != std::string::npos,
               c.deviceSet);
     EXPECT_EQ(SimPi::Exists("/tmp/2.sh"), c.pendingLeft);

@@ -9,18 +9,20 @@
 #include <vector>
 
 #include "app/KorvaneUpdaterApp.h"
+#include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
+using testing_support::kGreen;
 using testing_support::KorvaneTest;
+using testing_support::kRed;
 using testing_support::PumpPending;
 using testing_support::PumpUntil;
 using W = windowKorvaneUpdater;
 
 constexpr fw::Color kWhite = 0xFFFFFF, kGrey = 0xC0C0C0, kBlack = 0x000000;
-constexpr fw::Color kGreen = 0x00FF80, kRed = 0xFF0000;
 
 // One drawn control of the design. `enabled` and `color` are the design-time
 // state; `enabledAfter` and `colorAfter` what the first refresh leaves in the

@@ -5,21 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
 #include "core/globalproperties.h"
 #include "dialogs/window_select_mousedelay.h"
 #include "framework/DateTime.h"
 #include "framework/Dialogs.h"
+#include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
 using testing_support::CommandsMatching;
+using testing_support::FetchCommand;
+using testing_support::kGreen;
+using testing_support::kOffline;
+using testing_support::kRed;
+using testing_support::Pings;
 using testing_support::SimPi;
 using W = windowKorvaneUpdater;
 
-constexpr fw::Color kGreen = 0x00FF80, kRed = 0xFF0000;
 const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
 
 enum class Switch { Live, Parked, Absent };
@@ -37,59 +41,48 @@ InEtc SwitchScript() {
   return SimPi::Exists("/etc/switch.sh.disabled") ? InEtc::Parked : InEtc::Nothing;
 }
 
+// Every line of the switch script that holds "delay=": its one assignment.
 std::string DelayLine() {
-  return SimPi::ShOutput("grep -h '^delay=' /etc/switch.sh /etc/switch.sh.disabled 2>/dev/null");
-}
-
-int Pings() {
-  return static_cast<int>(CommandsMatching(SimPi::Commands(), {"ping"}).size());
+  return SimPi::ShOutput("grep -h 'delay=' /etc/switch.sh /etc/switch.sh.disabled 2>/dev/null");
 }
 
 class MausberryTest : public testing_support::KorvaneTest {
  protected:
   void SetUp() override {
     KorvaneTest::SetUp();
-    fw::DateTime::SetClockForTesting([] { return kClock; });
+    FixClock(kClock);
   }
 
   // The main window after its first refresh, with the switch script in the
   // given state, optionally a delay of 5 staged by the Select Shutdown Delay
   // window, and the log and the dialogs cleared.
   W& FreshMain(Switch state, bool internet, bool stageDelay) {
-    testing_support::CloseAllWindows();
-    SimPi::Reset("default");
-    SimPi::Internet(internet);
-    if (state == Switch::Parked) {
-      EXPECT_EQ(SimPi::Sh("mv /etc/switch.sh /etc/switch.sh.disabled"), 0);
-    } else if (state == Switch::Absent) {
-      EXPECT_EQ(SimPi::Sh("rm /etc/switch.sh"), 0);
-    }
-    globalproperties::SetUpProperties();
-    W* window = W::Instance();
+    KorvaneTest::FreshMain("default", [&] {
+      SimPi::Internet(internet);
+      if (state == Switch::Parked) {
+        EXPECT_EQ(SimPi::Sh("mv /etc/switch.sh /etc/switch.sh.disabled"), 0);
+      } else if (state == Switch::Absent) {
+        EXPECT_EQ(SimPi::Sh("rm /etc/switch.sh"), 0);
+      }
+    });
     if (stageDelay) {
       window_select_mousedelay* select = window_select_mousedelay::Instance();
       select->devicelist()->SetListIndex(5);
       EXPECT_TRUE(select->btnselect()->Push());
       EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));
     }
-    SimPi::ClearCommands();
-    Ui().shown.clear();
-    return *window;
+    return OpenMain();
   }
 };
 
 TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) {
-  const std::string wget = "wget --no-check-certificate --user-agent=Mozilla https://" +
-                           std::string(settings::kWebHost) + "/korvaneupdates/";
   const std::string notice =
       "MsgBox: Before Enabling Mausberry, make sure you're **connected to the internet**.  Verify "
       "that your time is correct also.  If it is not, please reboot once you are connected to the "
       "internet.";
-  const std::string confirmation =
-      "Dialog: Is the Time correct? " + kClock.ToString(1, 1) + " | If not, please quit and reboot";
+  const std::string confirmation = testing_support::TimeConfirmation(kClock);
   const std::string installed = "MsgBox: Mausberry Enabled.  Please disable networking and reboot.";
-  const std::vector<std::string> downloads = {wget + "rc.local", wget + "switch.sh"};
-  const std::string offline = "MsgBox: Connect to the internet before proceeding.";
+  const std::vector<std::string> downloads = {FetchCommand("rc.local"), FetchCommand("switch.sh")};
   struct Case {
     const char* name;
     Switch state;
@@ -185,7 +178,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        false,
        true,
        {},
-       {offline},
+       {kOffline},
        {},
        2,
        InEtc::Nothing,
@@ -197,7 +190,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        false,
        true,
        {},
-       {offline},
+       {kOffline},
        {},
        2,
        InEtc::Fixture,
@@ -214,7 +207,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(CommandsMatching(SimPi::Commands(), {"wget"}), c.downloads);
-    EXPECT_EQ(Pings(), c.pings);
+    EXPECT_EQ(Pings(SimPi::Commands()), c.pings);
     EXPECT_EQ(SwitchScript(), c.left);
     EXPECT_EQ(DelayLine(), c.delay);
     EXPECT_EQ(SimPi::Exists("/tmp/2.sh"), c.pendingLeft);

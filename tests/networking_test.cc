@@ -13,39 +13,14 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::FirstRemovedStepScript;
 using testing_support::kGreen;
+using testing_support::kNetworkingOffCommands;
+using testing_support::kNetworkingOffScript;
 using testing_support::kRed;
 using testing_support::PumpUntil;
 using testing_support::RemovedStepScripts;
 using testing_support::SimPi;
 
 using Lines = std::vector<std::string>;
-
-const char* const kOffScript =
-    "systemctl disable smbd\n"
-    "systemctl stop smbd\n"
-    "systemctl stop systemd-timesyncd.service\n"
-    "systemctl disable systemd-timesyncd.service\n"
-    "wicd-cli -x --wireless --wired 2>/dev/null\n"
-    "systemctl disable wicd\n"
-    "service wicd stop\n"
-    "systemctl daemon-reload\n"
-    "pkill -9 wicd\n"
-    "ip link set eth0 down\n"
-    "ip link set wlan0 down\n";
-
-const Lines kOffCommands = {
-    "systemctl disable smbd",
-    "systemctl stop smbd",
-    "systemctl stop systemd-timesyncd.service",
-    "systemctl disable systemd-timesyncd.service",
-    "wicd-cli -x --wireless --wired",
-    "systemctl disable wicd",
-    "service wicd stop",
-    "systemctl daemon-reload",
-    "pkill -9 wicd",
-    "ip link set eth0 down",
-    "ip link set wlan0 down",
-};
 
 const char* const kOnScript =
     "#!/bin/bash\n"
@@ -101,9 +76,9 @@ TEST_F(NetworkingTest, DisableSwitchesNetworkingOffThenRefreshes) {
 
   EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Disabling Networking", "MsgBox: Networking Disabled."}));
   const Lines log = StubCommands();
-  EXPECT_EQ(BeforeRefresh(log), kOffCommands);
+  EXPECT_EQ(BeforeRefresh(log), kNetworkingOffCommands);
   EXPECT_TRUE(EndsWithOneRefresh(log));
-  EXPECT_EQ(FirstRemovedStepScript(), std::string("#!/bin/bash\n") + kOffScript);
+  EXPECT_EQ(FirstRemovedStepScript(), std::string("#!/bin/bash\n") + kNetworkingOffScript);
   EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
   // The refresh shows networking off and offers only its Enable.
   EXPECT_EQ(Main()->networkingenabled()->FillColor(), kRed);
@@ -115,8 +90,8 @@ TEST_F(NetworkingTest, DisablenetworkingSwitchesOffWithoutRefresh) {
   globalproperties::Disablenetworking();
 
   EXPECT_EQ(Ui().shown, Lines{"MsgBox: Please Reboot"});
-  EXPECT_EQ(StubCommands(), kOffCommands);
-  EXPECT_EQ(RemovedStepScripts(), Lines{kOffScript});
+  EXPECT_EQ(StubCommands(), kNetworkingOffCommands);
+  EXPECT_EQ(RemovedStepScripts(), Lines{kNetworkingOffScript});
   // The lamp changes at the next refresh only.
   EXPECT_EQ(Main()->networkingenabled()->FillColor(), kGreen);
   EXPECT_EQ(SimPi::ReadFile("/run/sim/links/eth0"), "down\n");
@@ -130,8 +105,7 @@ TEST_F(NetworkingTest, EnableBringsNetworkingBackAndKeepsItsScript) {
   for (const Case& c : {Case{"with the site script", true}, Case{"without it", false}}) {
     SCOPED_TRACE(c.name);
     // Networking off, as a Disable leaves it.
-    SimPi::Reset();
-    testing_support::KeepStepScripts();
+    ResetPi();
     for (const char* state : {"link eth0 down", "link wlan0 down", "service wicd stopped disabled",
                               "service smbd stopped disabled"}) {
       SimPi::Ctl(state);
@@ -199,7 +173,7 @@ TEST_F(NetworkingTest, FailingRemovalIsReported) {
 
     EXPECT_EQ(Ui().shown, c.shown);
     const Lines log = StubCommands();
-    EXPECT_EQ(BeforeRefresh(log), kOffCommands);
+    EXPECT_EQ(BeforeRefresh(log), kNetworkingOffCommands);
     EXPECT_EQ(Refreshes(log), c.refreshes ? 1 : 0);
     SimPi::Ctl("fail systemctl 0");
   }

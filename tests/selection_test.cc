@@ -51,23 +51,19 @@ bool Executable(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
 }
 
-// The text as the staged sed edit leaves it: on every line that holds `key`,
-// the text from its first `key` to the end of the line becomes `replacement`.
-std::string Edited(const std::string& text, const std::string& key,
-                   const std::string& replacement) {
-  std::string result;
-  std::string::size_type from = 0;
-  while (from < text.size()) {
-    std::string::size_type end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(from, end - from);
-    if (const std::string::size_type at = line.find(key); at != std::string::npos) {
-      line = line.substr(0, at) + replacement;
-    }
-    result += line + text.substr(end, 1);
-    from = end + 1;
+// The text with its assignment line, the one line that begins with `key`,
+// replaced by `line`: all that the staged sed edit may change in a file whose
+// only line holding `key` is its assignment.
+std::string WithAssignment(const std::string& text, const std::string& key,
+                           const std::string& line) {
+  const std::string::size_type at = text.rfind(key, 0) == 0 ? 0 : text.find("\n" + key);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no line begins with " << key;
+    return text;
   }
-  return result;
+  const std::string::size_type begin = at == 0 ? 0 : at + 1;
+  const std::string::size_type end = std::min(text.find('\n', begin), text.size());
+  return text.substr(0, begin) + line + text.substr(end);
 }
 
 // A choice made in a selection window: the text in its box, then SELECT.
@@ -84,18 +80,6 @@ class SelectionTest : public testing_support::KorvaneTest {
   static void SetUpTestSuite() {
     KorvaneUpdaterApp app;
     app.Event_Open();
-  }
-
-  // The main window after its first refresh in a fresh default Pi, with the
-  // log and the dialogs cleared.
-  W& FreshMain() {
-    testing_support::CloseAllWindows();
-    SimPi::Reset("default");
-    globalproperties::SetUpProperties();
-    W* window = W::Instance();
-    SimPi::ClearCommands();
-    Ui().shown.clear();
-    return *window;
   }
 };
 
@@ -260,12 +244,12 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
     EXPECT_EQ(SimPi::Sh("/tmp/2.sh"), 0);
     if (c.window == Device) {
       EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd"),
-                Edited(gpsd, "DEVICES=", "DEVICES=\"" + c.value + "\""));
+                WithAssignment(gpsd, "DEVICES=", "DEVICES=\"" + c.value + "\""));
       // gpsd's start-up sources the file: the value is the text, nothing runs.
       EXPECT_EQ(SimPi::ShOutput(". /etc/default/gpsd && printf '%s' \"$DEVICES\""), c.value);
     } else {
       EXPECT_EQ(SimPi::ReadFile("/etc/switch.sh"),
-                Edited(switchScript, "delay=", "delay=" + c.value));
+                WithAssignment(switchScript, "delay=", "delay=" + c.value));
       EXPECT_EQ(std::to_string(globalproperties::mousedelay), c.value);
     }
     EXPECT_FALSE(SimPi::Exists("/tmp/canary"));
@@ -328,7 +312,7 @@ TEST_F(SelectionTest, EnableRunsOnlyTheProgramsOwnStagedScript) {
 
     EXPECT_EQ(Shown(), c.outcome == Discarded ? std::vector<std::string>({kDiscarded, kEnabled})
                                               : std::vector<std::string>({kEnabled}));
-    EXPECT_EQ(SimPi::ShOutput("grep '^delay=' /etc/switch.sh"),
+    EXPECT_EQ(SimPi::ShOutput("grep 'delay=' /etc/switch.sh"),
               c.outcome == Runs ? "delay=7\n" : "delay=0\n");
     EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
     EXPECT_FALSE(SimPi::Exists("/tmp/canary"));
@@ -364,7 +348,7 @@ TEST_F(SelectionTest, TheLatestChoiceOfEitherWindowWins) {
                                   : main.btnenablegpstime()->Push());
 
     EXPECT_EQ(SimPi::ShOutput("grep '^DEVICES=' /etc/default/gpsd"), c.devices);
-    EXPECT_EQ(SimPi::ShOutput("grep '^delay=' /etc/switch.sh"), c.delay);
+    EXPECT_EQ(SimPi::ShOutput("grep 'delay=' /etc/switch.sh"), c.delay);
     EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
     EXPECT_EQ(Shown().back(),
               c.bySwitchInstall

@@ -8,6 +8,7 @@
 #include "dialogs/window_korvaneupdates.h"
 #include "framework/DateTime.h"
 #include "framework/Window.h"
+#include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
 #include "windows/windowKorvaneUpdater.h"
 
@@ -30,8 +31,7 @@ const std::string kDownload =
 const std::string kNotice =
     "MsgBox: Before checking for updates, verify that your time is correct also.  If it is not, "
     "please reboot once you are connected to the internet.";
-const std::string kConfirmation =
-    "Dialog: Is the Time correct? " + kClock.ToString(1, 1) + " | If not, please quit and reboot";
+const std::string kConfirmation = testing_support::TimeConfirmation(kClock);
 
 // An update script that records its run, like the served one, but fails.
 const std::string kFailingUpdate =
@@ -41,9 +41,8 @@ class UpdatesTest : public KorvaneTest {
  protected:
   void SetUp() override {
     KorvaneTest::SetUp();
-    fw::DateTime::SetClockForTesting([] { return kClock; });
-    windowKorvaneUpdater::Instance();
-    SimPi::ClearCommands();
+    FixClock(kClock);
+    OpenMain();
   }
 
   static bool NetworkingUp() {
@@ -79,7 +78,7 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
        fw::DialogAnswer::Action,
        false,
        false,
-       {"MsgBox: Connect to the internet before proceeding."},
+       {testing_support::kOffline},
        {kPing},
        false,
        std::nullopt},

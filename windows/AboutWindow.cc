@@ -3,11 +3,7 @@
 #include "core/Settings.h"
 
 void AboutWindow::RegisterClass() {
-  static const bool registered = [] {
-    fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
-    return true;
-  }();
-  (void)registered;
+  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
 }
 
 AboutWindow* AboutWindow::Instance() {

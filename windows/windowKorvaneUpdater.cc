@@ -17,62 +17,22 @@ constexpr fw::Color kPanelGrey = 0xC0C0C0;
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The control wrappers: they know their window only weakly, so a wrapper that
-// outlives its window gives nil instead of a dangling window.
+// The control wrappers: fw::PaneChildLink makes each a child that knows its
+// window only weakly.
 
 void windowKorvaneUpdater::_wrapper_Timer1::RegisterClass() {
-  static const bool registered = [] {
-    fw::RegisterClass(kQualifiedClassName, {});
-    return true;
-  }();
-  (void)registered;
-}
-
-void windowKorvaneUpdater::_wrapper_Timer1::SetWindow(fw::Window& window) {
-  ownerWindow = window.weak_from_this();
-}
-
-fw::Window* windowKorvaneUpdater::_wrapper_Timer1::Window() {
-  std::shared_ptr<fw::Window> window = ownerWindow.lock();
-  if (!window || window->IsClosed()) return nullptr;
-  return window.get();
-}
-
-windowKorvaneUpdater::_wrapper_Timer1::~_wrapper_Timer1() {
-  ownerWindow.reset();
+  fw::RegisterClass(kQualifiedClassName, {});
 }
 
 void windowKorvaneUpdater::_wrapper_AsyncShell::RegisterClass() {
-  static const bool registered = [] {
-    fw::RegisterClass(kQualifiedClassName, {});
-    return true;
-  }();
-  (void)registered;
-}
-
-void windowKorvaneUpdater::_wrapper_AsyncShell::SetWindow(fw::Window& window) {
-  ownerWindow = window.weak_from_this();
-}
-
-fw::Window* windowKorvaneUpdater::_wrapper_AsyncShell::Window() {
-  std::shared_ptr<fw::Window> window = ownerWindow.lock();
-  if (!window || window->IsClosed()) return nullptr;
-  return window.get();
-}
-
-windowKorvaneUpdater::_wrapper_AsyncShell::~_wrapper_AsyncShell() {
-  ownerWindow.reset();
+  fw::RegisterClass(kQualifiedClassName, {});
 }
 
 // ---------------------------------------------------------------------------
 // The class.
 
 void windowKorvaneUpdater::RegisterClass() {
-  static const bool registered = [] {
-    fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls", "Open"});
-    return true;
-  }();
-  (void)registered;
+  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls", "Open"});
 }
 
 windowKorvaneUpdater* windowKorvaneUpdater::Instance() {

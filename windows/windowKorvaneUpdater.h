@@ -3,9 +3,10 @@
 // asynchronous command runner.
 #pragma once
 
-#include <memory>
+#include <string>
 
 #include "framework/Controls.h"
+#include "framework/PaneChildLink.h"
 #include "framework/Window.h"
 
 class windowKorvaneUpdater : public fw::Window {
@@ -13,39 +14,19 @@ class windowKorvaneUpdater : public fw::Window {
   static constexpr const char* kQualifiedClassName = "windowKorvaneUpdater.windowKorvaneUpdater";
 
   // The main window's timer, a child of the window.
-  class _wrapper_Timer1 : public fw::Timer, public fw::PaneChild {
+  class _wrapper_Timer1 : public fw::PaneChildLink<fw::Timer> {
    public:
     static constexpr const char* kQualifiedClassName = "windowKorvaneUpdater._wrapper_Timer1";
     static void RegisterClass();
-
-    void SetWindow(fw::Window& window) override;
-    fw::Window* Window() override;
-    int Index() override { return index_; }
-    void SetIndex(int index) override { index_ = index; }
     void Constructor() {}
-    ~_wrapper_Timer1() override;
-
-   private:
-    int index_ = 0;
-    std::weak_ptr<fw::Window> ownerWindow;
   };
 
   // The main window's asynchronous command runner, a child of the window.
-  class _wrapper_AsyncShell : public fw::ShellControl, public fw::PaneChild {
+  class _wrapper_AsyncShell : public fw::PaneChildLink<fw::ShellControl> {
    public:
     static constexpr const char* kQualifiedClassName = "windowKorvaneUpdater._wrapper_AsyncShell";
     static void RegisterClass();
-
-    void SetWindow(fw::Window& window) override;
-    fw::Window* Window() override;
-    int Index() override { return index_; }
-    void SetIndex(int index) override { index_ = index; }
     void Constructor() {}
-    ~_wrapper_AsyncShell() override;
-
-   private:
-    int index_ = 0;
-    std::weak_ptr<fw::Window> ownerWindow;
   };
 
   // Registers the class with the window events it hooks; later calls do

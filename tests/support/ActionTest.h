@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "framework/Events.h"
+#include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
 #include "tests/support/StepScripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace testing_support {
-
-inline constexpr fw::Color kGreen = 0x00FF80, kRed = 0xFF0000;
-inline constexpr const char* kConfused =
-    "MsgBox: I'm confused. Dont know current status! Tell Tavrin!";
 
 class ActionTest : public KorvaneTest {
  protected:
@@ -33,12 +30,17 @@ class ActionTest : public KorvaneTest {
   // The main window; made on first use, as the program makes it.
   static windowKorvaneUpdater* Main() { return windowKorvaneUpdater::Instance(); }
 
+  // The Pi back to the scenario, its step scripts kept from now on; the main
+  // window stays open.
+  static void ResetPi(const std::string& scenario = "default") {
+    SimPi::Reset(scenario);
+    KeepStepScripts();
+  }
+
   // Opens the main window if needed, then forgets what was shown, run and
   // removed so far.
   void Forget() {
-    Main();
-    Ui().shown.clear();
-    SimPi::ClearCommands();
+    OpenMain();
     ForgetStepScripts();
   }
 
@@ -60,10 +62,7 @@ class ActionTest : public KorvaneTest {
   }
 
   // How many status refreshes ran: each pings once.
-  static int Refreshes(const std::vector<std::string>& log) {
-    return static_cast<int>(std::count_if(
-        log.begin(), log.end(), [](const std::string& c) { return c.rfind("ping ", 0) == 0; }));
-  }
+  static int Refreshes(const std::vector<std::string>& log) { return Pings(log); }
 
   // Whether a refresh ran after the action's own commands and nothing of the
   // action after it.

@@ -1,9 +1,13 @@
 #include "tests/support/KorvaneTest.h"
 
 #include "core/globalproperties.h"
-#include "framework/DateTime.h"
+#include "dialogs/window_korvaneupdates.h"
+#include "dialogs/window_select_mousedelay.h"
+#include "dialogs/window_select_usb_gps.h"
 #include "framework/Dialogs.h"
 #include "framework/Window.h"
+#include "windows/AboutWindow.h"
+#include "windows/windowKorvaneUpdater.h"
 
 namespace testing_support {
 
@@ -20,12 +24,31 @@ void KorvaneTest::TearDown() {
   ui_ = nullptr;
 }
 
+void KorvaneTest::FixClock(const fw::DateTime& at) {
+  fw::DateTime::SetClockForTesting([at] { return at; });
+}
+
+windowKorvaneUpdater& KorvaneTest::OpenMain() {
+  windowKorvaneUpdater* window = windowKorvaneUpdater::Instance();
+  Ui().shown.clear();
+  SimPi::ClearCommands();
+  return *window;
+}
+
+windowKorvaneUpdater& KorvaneTest::FreshMain(const std::string& scenario,
+                                             const std::function<void()>& prepare) {
+  CloseAllWindows();
+  SimPi::Reset(scenario);
+  if (prepare) prepare();
+  globalproperties::SetUpProperties();
+  return OpenMain();
+}
+
 void CloseAllWindows() {
   for (const char* name :
-       {"windowKorvaneUpdater.windowKorvaneUpdater", "AboutWindow.AboutWindow",
-        "window_korvaneupdates.window_korvaneupdates",
-        "window_select_usb_gps.window_select_usb_gps",
-        "window_select_mousedelay.window_select_mousedelay"}) {
+       {windowKorvaneUpdater::kQualifiedClassName, AboutWindow::kQualifiedClassName,
+        window_korvaneupdates::kQualifiedClassName, window_select_usb_gps::kQualifiedClassName,
+        window_select_mousedelay::kQualifiedClassName}) {
     if (fw::Window* window = fw::GetImplicitWindow(name)) window->Close();
   }
   PumpPending(std::chrono::milliseconds(20));

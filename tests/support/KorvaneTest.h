@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/DateTime.h"
 #include "tests/support/Pump.h"
 #include "tests/support/ScriptedUserInterface.h"
 #include "tests/support/SimPi.h"
+
+class windowKorvaneUpdater;
 
 namespace testing_support {
 
@@ -25,6 +29,18 @@ class KorvaneTest : public ::testing::Test {
   // Everything the dialogs showed so far, in order.
   const std::vector<std::string>& Shown() const { return ui_->shown; }
   ScriptedUserInterface& Ui() { return *ui_; }
+
+  // The program's clock stands at `at` until the test ends.
+  static void FixClock(const fw::DateTime& at);
+
+  // The main window, made on first use as the program makes it (its opening
+  // refresh included), with what was shown and run so far forgotten.
+  windowKorvaneUpdater& OpenMain();
+  // A fresh start within a test: every window closed, the Pi back to the
+  // scenario, `prepare` run on it, the module state at its start-up values;
+  // then OpenMain.
+  windowKorvaneUpdater& FreshMain(const std::string& scenario = "default",
+                                  const std::function<void()>& prepare = {});
 
  private:
   ScriptedUserInterface* ui_ = nullptr;

@@ -7,7 +7,9 @@
 namespace testing_support {
 
 // Iterates the default main context until `done` holds or the deadline passes;
-// gives whether it held.
+// gives whether it held. `done` is looked at after each event, and every few
+// milliseconds when none comes, so that it may wait for what no event
+// announces (a file that a child process writes).
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds deadline = std::chrono::seconds(10));
 

@@ -7,7 +7,9 @@
 namespace testing_support {
 
 namespace {
-Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+Display* XDisplay() {
+  return gdk_x11_display_get_xdisplay(gdk_display_get_default());
+}
 }  // namespace
 
 void ClickWithPointer(Gtk::Widget& widget) {

@@ -39,7 +39,9 @@ std::optional<std::string> ScriptedUserInterface::SelectFolder(const fw::FolderR
   return answer;
 }
 
-void ScriptedUserInterface::ShowURL(const std::string& url) { Record("URL: " + url); }
+void ScriptedUserInterface::ShowURL(const std::string& url) {
+  Record("URL: " + url);
+}
 
 ScriptedUserInterface& InstallScriptedUserInterface() {
   auto ui = std::make_unique<ScriptedUserInterface>();

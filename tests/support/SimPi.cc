@@ -1,8 +1,8 @@
 #include "tests/support/SimPi.h"
 
-#include <gtest/gtest.h>
 #include <glibmm/shell.h>
 #include <glibmm/spawn.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -32,13 +32,17 @@ std::string SimPi::Ctl(const std::string& args) {
   return out;
 }
 
-void SimPi::Reset(const std::string& scenario) { Ctl("reset " + scenario); }
+void SimPi::Reset(const std::string& scenario) {
+  Ctl("reset " + scenario);
+}
 
 void SimPi::Service(const std::string& name, const std::string& state) {
   Ctl("service " + name + " " + state);
 }
 
-void SimPi::Internet(bool up) { Ctl(std::string("internet ") + (up ? "up" : "down")); }
+void SimPi::Internet(bool up) {
+  Ctl(std::string("internet ") + (up ? "up" : "down"));
+}
 
 std::vector<std::string> SimPi::Commands() {
   std::vector<std::string> lines;
@@ -47,7 +51,9 @@ std::vector<std::string> SimPi::Commands() {
   return lines;
 }
 
-void SimPi::ClearCommands() { Sh(": > /run/sim/commands.log"); }
+void SimPi::ClearCommands() {
+  Sh(": > /run/sim/commands.log");
+}
 
 bool SimPi::Exists(const std::string& path) {
   struct stat st;
@@ -67,7 +73,9 @@ void SimPi::WriteFile(const std::string& path, const std::string& content) {
   ASSERT_TRUE(out.good()) << "could not write " << path;
 }
 
-int SimPi::Sh(const std::string& command) { return RunCapture(command, nullptr); }
+int SimPi::Sh(const std::string& command) {
+  return RunCapture(command, nullptr);
+}
 
 std::string SimPi::ShOutput(const std::string& command) {
   std::string out;
@@ -87,6 +95,10 @@ std::vector<std::string> CommandsMatching(const std::vector<std::string>& comman
     }
   }
   return matching;
+}
+
+int Pings(const std::vector<std::string>& commands) {
+  return static_cast<int>(CommandsMatching(commands, {"ping "}).size());
 }
 
 }  // namespace testing_support

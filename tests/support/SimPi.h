@@ -34,4 +34,8 @@ class SimPi {
 std::vector<std::string> CommandsMatching(const std::vector<std::string>& commands,
                                           const std::vector<std::string>& prefixes);
 
+// How many pings the commands hold: each status refresh and each internet
+// gate pings once.
+int Pings(const std::vector<std::string>& commands);
+
 }  // namespace testing_support

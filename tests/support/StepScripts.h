@@ -1,9 +1,10 @@
 // The step scripts that runs remove, kept for tests, and a failing removal.
-// The simulated Pi's rm (in its throw-away /usr/bin, renewed by every reset)
-// is wrapped: each "rm /tmp/1.sh" first copies the script it removes to
-// /run/sim/steps/N (N counting from 0), then obeys the simulator's fault
-// rules like a stub command, so `sim/ctl fail "rm /tmp/1.sh" STATUS` makes the
-// removal report STATUS. Every other rm call goes straight to the real rm.
+// The simulated Pi has no rm stub: its real rm (in the throw-away /usr/bin,
+// renewed by every reset) is wrapped instead. "rm /tmp/1.sh" then first
+// copies the script it removes to /run/sim/steps/N (N counting from 0) while
+// that folder exists, and obeys the simulator's fault rules like a stub
+// command, so `sim/ctl fail "rm /tmp/1.sh" STATUS` makes the removal report
+// STATUS. Every other rm call goes straight to the real rm.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,10 +16,11 @@
 
 namespace testing_support {
 
-// Installs the wrapper; call after each reset of the simulated Pi.
-inline void KeepStepScripts() {
-  ASSERT_EQ(SimPi::Sh("mkdir -p /run/sim/steps && cp /usr/bin/rm /usr/bin/rm.real &&"
-                      " cat > /usr/bin/rm <<'EOF'\n"
+// Wraps the Pi's rm, unless it is wrapped already since the last reset.
+inline void WrapStepScriptRemoval() {
+  ASSERT_EQ(SimPi::Sh("[ -e /usr/bin/rm.real ] && exit 0\n"
+                      "cp /usr/bin/rm /usr/bin/rm.real && cat > /usr/bin/rm <<'EOF' &&"
+                      " chmod 755 /usr/bin/rm\n"
                       "#!/bin/sh\n"
                       "[ \"$*\" = /tmp/1.sh ] || exec /usr/bin/rm.real \"$@\"\n"
                       "if [ -f /tmp/1.sh ] && [ -d /run/sim/steps ]; then\n"
@@ -32,12 +34,18 @@ inline void KeepStepScripts() {
                       ". /usr/local/sbin/_lib.sh\n"
                       "sim_begin \"$@\"\n"
                       "exit $real\n"
-                      "EOF\n"
-                      "chmod 755 /usr/bin/rm"),
+                      "EOF\n"),
             0);
 }
 
-// The step scripts removed since the wrapper was installed (or the last
+// From now on, until the next reset, the step scripts that runs remove are
+// kept.
+inline void KeepStepScripts() {
+  WrapStepScriptRemoval();
+  ASSERT_EQ(SimPi::Sh("mkdir -p /run/sim/steps"), 0);
+}
+
+// The step scripts removed since they were first kept (or the last
 // ForgetStepScripts), oldest first.
 inline std::vector<std::string> RemovedStepScripts() {
   std::vector<std::string> scripts;
@@ -54,12 +62,13 @@ inline std::string FirstRemovedStepScript() {
 }
 
 inline void ForgetStepScripts() {
-  SimPi::Sh("/usr/bin/rm.real -f /run/sim/steps/*");
+  SimPi::Sh("rm -f /run/sim/steps/*");
 }
 
 // From now on "rm /tmp/1.sh" reports STATUS (0 lifts the fault); the script
 // is removed all the same.
 inline void FailStepScriptRemoval(int status) {
+  WrapStepScriptRemoval();
   SimPi::Ctl("fail \"rm /tmp/1.sh\" " + std::to_string(status));
 }
 

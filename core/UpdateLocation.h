@@ -1,12 +1,13 @@
 // The update location: the folder "/korvaneupdates/" on the maker's web host,
-// reached over TLS, from which the install actions fetch their files.
+// reached over TLS, from which the install actions and the update check fetch
+// their files.
 #pragma once
 
 #include <string>
 
 #include "core/Settings.h"
 
-namespace tasks {
+namespace globalproperties {
 
 inline std::string UpdateLocation() {
   return std::string("https://") + settings::kWebHost + "/korvaneupdates/";
@@ -18,4 +19,4 @@ inline std::string FetchLine(const std::string& file) {
   return "wget --no-check-certificate --user-agent=Mozilla " + UpdateLocation() + file;
 }
 
-}  // namespace tasks
+}  // namespace globalproperties
