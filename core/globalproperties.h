@@ -39,7 +39,10 @@ std::unique_ptr<fw::Shell> NewCommandRunner();
 // Writes the lines to the step script "/tmp/1.sh" and runs, on one new
 // command runner, "chmod +x /tmp/1.sh", the run command, the removal command
 // and the follow-up commands, each to completion. Only the last command's
-// status counts. Before it writes, the work files that the run names are made
+// status counts. The commands run in a fresh, empty, root-only folder (removed
+// at the end of the run; later commands on the runner run from "/"), so a
+// download is saved where the script looks for it. Before it writes, the work
+// files that the run names are made
 // safe (see core/workfiles.h); IOException when that or the step script
 // cannot be done, and then nothing runs.
 ScriptRun run_script(const std::vector<std::string>& lines,

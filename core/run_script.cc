@@ -33,10 +33,20 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
 
   ScriptRun run;
   run.Runner = NewCommandRunner();
-  run.Runner->Execute("chmod +x /tmp/1.sh");
-  run.Runner->Execute(runCommand);
-  run.Runner->Execute(removalCommand);
-  for (const std::string& command : followUps) run.Runner->Execute(command);
+  {
+    // The scripts download into their working directory and move the files
+    // on from there. A fresh, empty, root-only folder for each run makes sure
+    // they find what they fetched, never a stale or planted file of the same
+    // name (wget would save the new one beside it as NAME.1).
+    const fw::TemporaryFolder folder;
+    run.Runner->SetWorkingDirectory(folder.Path());
+    run.Runner->Execute("chmod +x /tmp/1.sh");
+    run.Runner->Execute(runCommand);
+    run.Runner->Execute(removalCommand);
+    for (const std::string& command : followUps) run.Runner->Execute(command);
+  }
+  // Whatever the caller still runs on the runner runs from the root folder.
+  run.Runner->SetWorkingDirectory("/");
 
   run.Status = run.Runner->ExitCode();
   if (run.Status != 0) run.ErrorCode = run.Runner->ErrorCode();

@@ -8,6 +8,7 @@
 
 #include <glibmm/miscutils.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/Exceptions.h"
@@ -241,6 +242,18 @@ bool TextInputStream::EndOfFile() {
 void TextInputStream::Close() {
   fd_.Reset();
   buffer_.clear();
+}
+
+TemporaryFolder::TemporaryFolder(const std::string& parent) {
+  std::string pattern = parent + "/korvane-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw IOException("Cannot make a folder in " + parent + ": " + std::strerror(errno));
+  }
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  RemovePath(path_);
 }
 
 }  // namespace fw

@@ -90,6 +90,22 @@ class TextInputStream {
   bool eof_ = false;
 };
 
+// A new, empty folder that only this process's user may enter, removed with
+// all it holds when the object goes.
+class TemporaryFolder {
+ public:
+  // Makes the folder under `parent` (mkdtemp). IOException when it cannot.
+  explicit TemporaryFolder(const std::string& parent = "/tmp");
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Removes whatever stands at the path (a file, link, FIFO or a folder with all
 // it holds) without following symbolic links. True when nothing is left there.
 bool RemovePath(const std::string& path);

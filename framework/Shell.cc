@@ -210,8 +210,11 @@ class BusyWindows {
 // What posix_spawn is told about the child, released with the holder.
 class SpawnSettings {
  public:
-  SpawnSettings() {
+  explicit SpawnSettings(const std::optional<std::string>& workingDirectory) {
     posix_spawn_file_actions_init(&actions_);
+    if (workingDirectory) {
+      posix_spawn_file_actions_addchdir_np(&actions_, workingDirectory->c_str());
+    }
     posix_spawnattr_init(&attributes_);
     // Standard input empty, never the program's; standard output and error
     // the program's; none of the program's other descriptors (its display
@@ -323,7 +326,7 @@ void Shell::Execute(const std::string& command) {
   pid_t pid = 0;
   int failed = 0;
   {
-    const SpawnSettings settings;
+    const SpawnSettings settings(workingDirectory_);
     const UmaskScope mask(umask_);
     failed = posix_spawn(&pid, argv[0], settings.Actions(), settings.Attributes(),
                          const_cast<char* const*>(argv), environment.Get());

@@ -49,12 +49,16 @@ class Shell {
   void SetEnvironmentVariable(const std::string& name, const std::string& value) {
     environment_[name] = value;
   }
+  // Runs the commands in this folder instead of the program's working
+  // directory; a folder that cannot be entered makes the command fail (127).
+  void SetWorkingDirectory(const std::string& path) { workingDirectory_ = path; }
 
  private:
   int exitCode_ = 0;
   int errorCode_ = 0;
   std::optional<mode_t> umask_;
   std::map<std::string, std::string> environment_;
+  std::optional<std::string> workingDirectory_;
 };
 
 }  // namespace fw

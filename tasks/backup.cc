@@ -131,7 +131,8 @@ void globalproperties::BackupKorvane() {
 
   fw::MsgBox("Creating Backup..");
 
-  const ScriptRun run = run_script({"#!/bin/bash", std::string("mkdir -m 700 ") + kBackupFolder});
+  // The scripts run with umask 077: a folder made here is root's alone.
+  const ScriptRun run = run_script({"#!/bin/bash", std::string("mkdir ") + kBackupFolder});
   if (run.Status != 0) {
     ShowErrorReport(run.ErrorCode, kBackupErrorPrefix);
     return;

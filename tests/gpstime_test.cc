@@ -233,3 +233,23 @@ TEST_F(GpsTimeTest, DisableStopsBothDaemonsAndLeavesThePendingChoice) {
 }
 
 }  // namespace
+
+// A file named like a download that lies in the program's working directory
+// (left by an earlier run, or put there) is never what gets installed: wget
+// would save the new one beside it as NAME.1 and the script's "mv" would take
+// the old one.
+TEST_F(GpsTimeTest, InstallPlacesTheDownloadNotAStaleFileOfTheSameName) {
+  W& window = FreshMain("nothing-installed", true, false);
+  Ui().dialogAnswers = {fw::DialogAnswer::Action};
+  SimPi::WriteFile("gpsd", "STALE gpsd defaults\n");
+  SimPi::WriteFile("chrony.conf", "STALE chrony configuration\n");
+
+  ASSERT_TRUE(window.btnenablegpstime()->Push());
+
+  EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd"),
+            SimPi::ReadFile("/run/sim/www/korvaneupdates/gpsd"));
+  EXPECT_EQ(SimPi::ReadFile("/etc/chrony/chrony.conf"),
+            SimPi::ReadFile("/run/sim/www/korvaneupdates/chrony.conf"));
+  EXPECT_EQ(Shown().back(), "MsgBox: GPS Time Enabled.");
+  SimPi::Sh("rm -f gpsd chrony.conf gpsd.1 chrony.conf.1");
+}

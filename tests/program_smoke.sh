@@ -22,23 +22,27 @@ pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane by Quelm Updater$' | head -n 1)
 check "main window shown" yes "$([ -n "$window" ] && echo yes || echo no)"
 
-# The first refresh ends with the direct-connection probe.
+# The first refresh ends with the direct-connection probe; its probes are
+# counted before a timer tick could start another refresh.
 for _ in $(seq 200); do
   grep -q 'systemctl status dnsmasq' /run/sim/commands.log && break
   sleep 0.05
 done
-sleep 0.5
-import -window "$window" "$work/shot.png"
-pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
-# Lamp centres: GPS (gpsd installed and stopped), Mausberry (switch script
-# live), networking (internet up), direct connection (hotspot down).
-check "GPS lamp" "srgb(255,0,0)" "$(pixel 34 71)"
-check "Mausberry lamp" "srgb(0,255,128)" "$(pixel 346 71)"
-check "networking lamp" "srgb(0,255,128)" "$(pixel 52 187)"
-check "direct lamp" "srgb(255,0,0)" "$(pixel 52 276)"
-
 probes=$(grep -c -E '^(systemctl status (gpsd|hostapd|dnsmasq)|ping )' /run/sim/commands.log)
 check "one refresh's probes" 5 "$probes"
+
+# Lamp centres: GPS (gpsd installed and stopped), Mausberry (switch script
+# live), networking (internet up), direct connection (hotspot down). The lamps
+# are painted when the window next draws: look until they show, or give up.
+pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+lamps() { echo "$(pixel 34 71) $(pixel 346 71) $(pixel 52 187) $(pixel 52 276)"; }
+expected="srgb(255,0,0) srgb(0,255,128) srgb(0,255,128) srgb(255,0,0)"
+for _ in $(seq 100); do
+  import -window "$window" "$work/shot.png"
+  [ "$(lamps)" = "$expected" ] && break
+  sleep 0.1
+done
+check "lamps: GPS, Mausberry, networking, direct" "$expected" "$(lamps)"
 
 # Quit: the middle of the Quit button at (475, 385), 149 x 33.
 xdotool mousemove --window "$window" --sync 549 401 click 1
