@@ -6,11 +6,11 @@
 # first status refresh is harmless. The first start of each is a warm-up and
 # is not counted; the figures are medians.
 #
-#   bench/startup.sh [BUILD_DIR] [RUNS]      (defaults: ./build-app, 15)
+#   bench/startup.sh [BUILD_DIR] [RUNS]      (defaults: ./build, 15)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-build=$(cd "${1:-$root/build-app}" && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-15}
 
 if [ -z "${KORVANE_BENCH_INSIDE:-}" ]; then
