@@ -113,13 +113,18 @@ void PushButton::SetProperties(const Properties& p) {
   cancel_ = p.Cancel;
   Button().set_can_default(default_);
   Place(p.Parent, p.Left, p.Top, p.Width, p.Height, p.TabIndex);
+  MakeWindowDefault();
 }
 
 void PushButton::Attached() {
   RectControl::Attached();
-  if (default_ && OwnerWindow()) {
-    OwnerWindow()->Native().set_default(Button());
-  }
+  MakeWindowDefault();
+}
+
+// GTK has one default button per window: of the buttons marked Default, the
+// last one given its properties is the one that Return presses.
+void PushButton::MakeWindowDefault() {
+  if (default_ && OwnerWindow()) OwnerWindow()->Native().set_default(Button());
 }
 
 std::string PushButton::Caption() const {
@@ -280,7 +285,11 @@ void Line::Draw(const Cairo::RefPtr<Cairo::Context>& cr, int, int) {
 
 ComboBox::ComboBox() : RectControl(std::make_unique<Gtk::ComboBoxText>(true)) {
   // The box takes the width it is given, not the entry's usual 150 pixels.
-  if (Gtk::Entry* entry = Combo().get_entry()) entry->set_width_chars(1);
+  if (Gtk::Entry* entry = Combo().get_entry()) {
+    entry->set_width_chars(1);
+    // Return in the box presses the window's default button, as in a dialog.
+    entry->set_activates_default(true);
+  }
 }
 
 Gtk::ComboBoxText& ComboBox::Combo() const {

@@ -123,6 +123,7 @@ class PushButton : public RectControl {
  private:
   void Attached() override;
   Gtk::Button& Button();
+  void MakeWindowDefault();
   bool default_ = false;
   bool cancel_ = false;
 };

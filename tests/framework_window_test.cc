@@ -403,6 +403,28 @@ TEST_F(WindowTest, ComboBoxRowsAndTypedText) {
   EXPECT_EQ(list->Widget().get_allocated_height(), 36);
 }
 
+// Return typed in a combo box presses the window's default button.
+TEST_F(WindowTest, ReturnInAComboBoxPressesTheDefaultButton) {
+  TestWindow* w = Instance();
+  w->AddControl("Choice", w->New<fw::ComboBox>());
+  fw::ComboBox* list = w->ControlByName<fw::ComboBox>("Choice");
+  list->SetProperties({"", 10, 160, 100, 22, 0, {"1", "2"}, 0});
+  w->AddControl("Select", w->New<fw::PushButton>());
+  fw::PushButton* select = w->ControlByName<fw::PushButton>("Select");
+  select->SetProperties({"", 120, 160, 80, 22, "SELECT", 1, true, true});
+  int pressed = 0;
+  select->Action.connect([&](fw::PushButton&) { ++pressed; });
+
+  // The user has typed into the box, so the focus is there.
+  Gtk::Entry* entry = static_cast<Gtk::ComboBoxText&>(list->Widget()).get_entry();
+  entry->grab_focus();
+  entry->activate();
+
+  // GTK shows the button pressed for a moment before it reports the click.
+  EXPECT_TRUE(PumpUntil([&] { return pressed == 1; }, std::chrono::seconds(2)));
+  EXPECT_EQ(w->clicks, 0);
+}
+
 class TestApp : public fw::Application {
  public:
   std::string ClassName() const override { return "TestApp"; }
