@@ -229,6 +229,8 @@ std::string TextInputStream::ReadLine() {
   } else {
     line = buffer_.substr(0, end);
     buffer_.erase(0, end + 1);
+    // A line ending is "\n" or "\r\n"; the line's own text, blanks included,
+    // is never trimmed.
     if (!line.empty() && line.back() == '\r') line.pop_back();
   }
   return line;
