@@ -42,9 +42,8 @@ std::unique_ptr<fw::Shell> NewCommandRunner();
 // status counts. The commands run in a fresh, empty, root-only folder (removed
 // at the end of the run; later commands on the runner run from "/"), so a
 // download is saved where the script looks for it. Before it writes, the work
-// files that the run names are made
-// safe (see core/workfiles.h); IOException when that or the step script
-// cannot be done, and then nothing runs.
+// files that the run names are made safe (see core/workfiles.h); IOException
+// when that or the step script cannot be done, and then nothing runs.
 ScriptRun run_script(const std::vector<std::string>& lines,
                      const std::string& runCommand = "/tmp/1.sh",
                      const std::string& removalCommand = "rm /tmp/1.sh",
