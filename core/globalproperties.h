@@ -44,10 +44,13 @@ std::unique_ptr<fw::Shell> NewCommandRunner();
 // download is saved where the script looks for it. Before it writes, the work
 // files that the run names are made safe (see core/workfiles.h); IOException
 // when that or the step script cannot be done, and then nothing runs.
+// With a folder given, the commands run there instead: the steps of one
+// install share the folder their downloads are saved in (core/install_steps.h).
 ScriptRun run_script(const std::vector<std::string>& lines,
                      const std::string& runCommand = "/tmp/1.sh",
                      const std::string& removalCommand = "rm /tmp/1.sh",
-                     const std::vector<std::string>& followUps = {});
+                     const std::vector<std::string>& followUps = {},
+                     const std::string& folder = "");
 
 // The error report: a modal error box with the prefix and the error code.
 inline constexpr const char* kErrorPrefix = "Error code: ";

@@ -17,7 +17,8 @@ std::unique_ptr<fw::Shell> NewCommandRunner() {
 }
 
 ScriptRun run_script(const std::vector<std::string>& lines, const std::string& runCommand,
-                     const std::string& removalCommand, const std::vector<std::string>& followUps) {
+                     const std::string& removalCommand, const std::vector<std::string>& followUps,
+                     const std::string& folder) {
   std::vector<std::string> texts = lines;
   texts.insert(texts.end(), {runCommand, removalCommand});
   texts.insert(texts.end(), followUps.begin(), followUps.end());
@@ -37,9 +38,11 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
     // The scripts download into their working directory and move the files
     // on from there. A fresh, empty, root-only folder for each run makes sure
     // they find what they fetched, never a stale or planted file of the same
-    // name (wget would save the new one beside it as NAME.1).
-    const fw::TemporaryFolder folder;
-    run.Runner->SetWorkingDirectory(folder.Path());
+    // name (wget would save the new one beside it as NAME.1). An install
+    // split into steps gives its own such folder, shared by its steps.
+    std::optional<fw::TemporaryFolder> fresh;
+    if (folder.empty()) fresh.emplace();
+    run.Runner->SetWorkingDirectory(fresh ? fresh->Path() : folder);
     run.Runner->Execute("chmod +x /tmp/1.sh");
     run.Runner->Execute(runCommand);
     run.Runner->Execute(removalCommand);

@@ -2,14 +2,13 @@
 
 #include <sigc++/sigc++.h>
 
-#include <memory>
 #include <string>
 
 #include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
+#include "core/install_steps.h"
 #include "core/workfiles.h"
 #include "framework/Dialogs.h"
-#include "framework/Shell.h"
 
 namespace {
 
@@ -22,20 +21,17 @@ std::string DownloadCommand() {
 }
 
 // Downloads the update script. The download is a step of its own, before the
-// step script, so that wget's status decides: a failed wget leaves an empty
-// file behind, and running that and switching networking off would hide the
-// failure from the user. The file it writes is first made root's own, like
-// every work file of a script run, so that nobody else can write through it
-// or change the script before it runs. False, after the error report with
-// wget's status, when the download failed.
+// step script, so that it is checked before anything runs: a failed wget, an
+// empty file or one that is not a script (a server's error page) is reported
+// with wget's status or the check's code, and running it and switching
+// networking off would hide the failure from the user. The file it writes is
+// first made root's own, like every work file of a script run, so that nobody
+// else can write through it or change the script before it runs. False, after
+// the error report, when the download is not fit to run.
 bool DownloadUpdateScript() {
   const std::string download = DownloadCommand();
   const globalproperties::workfiles::RunGuard guard({download});
-  const std::unique_ptr<fw::Shell> runner = globalproperties::NewCommandRunner();
-  runner->Execute(download);
-  if (runner->ExitCode() == 0) return true;
-  globalproperties::ShowErrorReport(runner->ErrorCode());
-  return false;
+  return globalproperties::FetchChecked(download, kUpdateScript, globalproperties::Fetched::Script);
 }
 
 // Design-time properties of the three buttons, all alike but for place,

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
+#include "core/install_steps.h"
 #include "core/pending_choice.h"
 #include "framework/Dialogs.h"
 #include "windows/windowKorvaneUpdater.h"
@@ -15,16 +15,8 @@ namespace {
 // Runs the pending staged choice after the step script, then removes it.
 const std::vector<std::string> kRunPendingChoice = {"/tmp/2.sh", "rm /tmp/2.sh"};
 
-// Runs the step script, then the pending choice, and tells how it went.
-void EnableWith(const std::vector<std::string>& lines) {
-  globalproperties::ReportRun(
-      globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
-                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)),
-      "GPS Time Enabled.");
-}
-
 // gpsd is installed and stopped: put its socket unit back and start both
-// daemons. No internet needed.
+// daemons, then run the pending choice. No internet needed.
 void ReEnableGpsTime() {
   const std::vector<std::string> lines = {
       "#!/bin/bash",
@@ -35,28 +27,34 @@ void ReEnableGpsTime() {
       "systemctl start gpsd",
       "systemctl daemon-reload",
   };
-  EnableWith(lines);
+  globalproperties::ReportRun(
+      globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
+                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)),
+      "GPS Time Enabled.");
 }
 
-// gpsd was not found: install the packages and fetch their configuration.
+// gpsd was not found: install the packages and fetch their configuration,
+// then run the pending choice. The package installs and the downloads are
+// steps of their own, so that each is checked before the lines after it run:
+// a failed install or a bad download is reported and nothing after it is
+// moved into place, killed or started, and the pending choice waits. The
+// lines keep their order; each step script starts with the interpreter line.
 void InstallGpsTime() {
+  using globalproperties::Fetched;
   fw::MsgBox("Enabling GPS Time");
-  const std::vector<std::string> lines = {
-      "#!/bin/bash",
-      "apt-get update",
-      "apt-get install --assume-yes chrony",
-      "apt-get install --assume-yes gpsd-clients gpsd",
-      "touch /etc/rc.local",
-      "chmod 755 /etc/rc.local",
-      globalproperties::FetchLine("chrony.conf"),
-      "mv chrony.conf /etc/chrony/.",
-      globalproperties::FetchLine("gpsd"),
-      "killall -9 gpsd ",
-      "mv gpsd /etc/default/",
-      "service gpsd start",
-      "systemctl start chronyd",
-  };
-  EnableWith(lines);
+  const globalproperties::InstallSteps install;
+  if (install.Script({"#!/bin/bash", "apt-get update"}) &&
+      install.Command("apt-get install --assume-yes chrony") &&
+      install.Command("apt-get install --assume-yes gpsd-clients gpsd") &&
+      install.Script({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local"}) &&
+      install.Fetch("chrony.conf", Fetched::File) &&
+      install.Script({"#!/bin/bash", "mv chrony.conf /etc/chrony/."}) &&
+      install.Fetch("gpsd", Fetched::File)) {
+    install.Finish({"#!/bin/bash", "killall -9 gpsd ", "mv gpsd /etc/default/",
+                    "service gpsd start", "systemctl start chronyd"},
+                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice),
+                   "GPS Time Enabled.");
+  }
 }
 
 }  // namespace

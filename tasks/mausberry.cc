@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
+#include "core/install_steps.h"
 #include "core/pending_choice.h"
 #include "framework/Dialogs.h"
 #include "windows/windowKorvaneUpdater.h"
@@ -23,24 +23,24 @@ void ReEnableMausberry() {
       "Mausberry Enabled. Please reboot.");
 }
 
-// No parked script: fetch the switch script and the start-up script.
+// No parked script: fetch the start-up script and the switch script, then
+// run the pending choice. Each download is a step of its own, checked before
+// the step script after it makes it executable and moves it into /etc: a
+// failed download, an empty file or one that is not a script is reported,
+// and nothing after it is moved into place or run (the pending choice waits).
+// The lines keep their order; each step script starts with the interpreter
+// line.
 void InstallMausberry() {
+  using globalproperties::Fetched;
   fw::MsgBox("Enabling Mausberry");
-  // clang-format off
-  const std::vector<std::string> lines = {
-      "#!/bin/bash",
-      globalproperties::FetchLine("rc.local"),
-      "chmod 755 rc.local",
-      "mv rc.local /etc",
-      globalproperties::FetchLine("switch.sh"),
-      "chmod +x switch.sh",
-      "mv switch.sh /etc",
-  };
-  // clang-format on
-  globalproperties::ReportRun(
-      globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
-                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)),
-      "Mausberry Enabled.  Please disable networking and reboot.");
+  const globalproperties::InstallSteps install;
+  if (install.Fetch("rc.local", Fetched::Script) &&
+      install.Script({"#!/bin/bash", "chmod 755 rc.local", "mv rc.local /etc"}) &&
+      install.Fetch("switch.sh", Fetched::Script)) {
+    install.Finish({"#!/bin/bash", "chmod +x switch.sh", "mv switch.sh /etc"},
+                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice),
+                   "Mausberry Enabled.  Please disable networking and reboot.");
+  }
 }
 
 }  // namespace
