@@ -2,12 +2,17 @@
 // TunerStudio and TunerStudioProjects folders into plain tar files under
 // /root/korvane_backups.
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/globalproperties.h"
 #include "framework/DateTime.h"
@@ -15,11 +20,21 @@
 #include "framework/Files.h"
 #include "framework/Shell.h"
 #include "framework/Text.h"
+#include "framework/UniqueFd.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
 constexpr const char* kBackupFolder = "/root/korvane_backups";
+constexpr const char* kFolderRefused =
+    "Backup - /root/korvane_backups is not a folder of root's own (a link, a file or another "
+    "user's folder stands there): nothing was backed up.";
+
+// tar writes each archive under its final name with this ending, and the
+// archive gets its final name only once tar has ended well. A backup that is
+// killed meanwhile (the program, or tar alone) so never leaves a cut-off
+// archive under a name that looks whole; the next backup removes what it left.
+constexpr std::string_view kUnfinished = ".unfinished";
 
 // tar's status when some files changed while they were being read: the archive
 // is whole, but those files may not be.
@@ -54,30 +69,75 @@ std::string FreeArchiveName(const std::string& prefix, const std::string& stamp)
 }
 
 // The archives are the user's tunes and only root may read them. A folder
-// that is missing is made by the backup script, readable by root alone; one
-// that is a link, not a folder or someone else's is not written into.
+// that is missing is made by the backup script; one that is a link, not a
+// folder or someone else's is not written into.
 bool BackupFolderUsable() {
   struct stat st;
   if (::lstat(kBackupFolder, &st) != 0) return errno == ENOENT;
   return S_ISDIR(st.st_mode) && st.st_uid == 0;
 }
 
+// Makes the backup folder root's alone (0700), whatever mode the script's
+// mkdir gave it; false when what stands there is not a folder of root's own.
+bool RestrictBackupFolder() {
+  const fw::UniqueFd fd(
+      ::open(kBackupFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  return fd.Valid() && ::fstat(fd.Get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 0 &&
+         ::fchmod(fd.Get(), 0700) == 0;
+}
+
+// Removes the unfinished archives that a killed backup left behind.
+void RemoveUnfinishedArchives() {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(kBackupFolder), ::closedir);
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if ((name.starts_with("tsbackup_") || name.starts_with("tspbackup_")) &&
+        name.ends_with(std::string(".bak") + std::string(kUnfinished))) {
+      fw::RemovePath(std::string(kBackupFolder) + "/" + std::string(name));
+    }
+  }
+}
+
+// Makes a new, empty file that only root may read or write: 0, or the
+// error number when it cannot.
+int CreateRootOnly(const std::string& path) {
+  const fw::UniqueFd fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+  return fd.Valid() && ::fchmod(fd.Get(), 0600) == 0 ? 0 : errno;
+}
+
 // Archives one folder; gives false when tar failed (the report has been shown
-// and the partial archive removed).
+// and the unfinished archive removed).
 bool ArchiveFolder(const std::string& folder, const std::string& archive) {
+  const std::string unfinished = archive + std::string(kUnfinished);
+  // tar writes into a file made root-only here, so the archive's mode does
+  // not hang on the runner's umask.
+  if (const int error = CreateRootOnly(unfinished); error != 0) {
+    globalproperties::ShowErrorReport(error, globalproperties::kBackupErrorPrefix);
+    return false;
+  }
   // The folder's path is absolute, so it can never be taken for an option.
-  // The runner's umask leaves the archive readable by root alone.
   const std::unique_ptr<fw::Shell> tar = globalproperties::NewCommandRunner();
-  tar->Execute("tar cf " + archive + " " + ShellQuoted(folder));
-  if (tar->ExitCode() == 0) return true;
+  tar->Execute("tar cf " + unfinished + " " + ShellQuoted(folder));
+  if (tar->ExitCode() != 0 && tar->ExitCode() != kTarFilesChanged) {
+    fw::RemovePath(unfinished);
+    globalproperties::ShowErrorReport(tar->ErrorCode(), globalproperties::kBackupErrorPrefix);
+    return false;
+  }
+  // The archive is whole: it takes its final name, never over another file.
+  if (::renameat2(AT_FDCWD, unfinished.c_str(), AT_FDCWD, archive.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    fw::RemovePath(unfinished);
+    globalproperties::ShowErrorReport(error, globalproperties::kBackupErrorPrefix);
+    return false;
+  }
   if (tar->ExitCode() == kTarFilesChanged) {
     fw::MsgBox("Some files changed while they were being backed up. The backup " + archive +
                " was kept, but those files may not be complete in it.");
-    return true;
   }
-  fw::RemovePath(archive);
-  globalproperties::ShowErrorReport(tar->ErrorCode(), globalproperties::kBackupErrorPrefix);
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -121,9 +181,7 @@ void globalproperties::BackupKorvane() {
   }
 
   if (!BackupFolderUsable()) {
-    fw::MessageBox(std::string("Backup - ") + kBackupFolder +
-                   " is not a folder of root's own (a link, a file or another user's "
-                   "folder stands there): nothing was backed up.");
+    fw::MessageBox(kFolderRefused);
     return;
   }
 
@@ -131,12 +189,16 @@ void globalproperties::BackupKorvane() {
 
   fw::MsgBox("Creating Backup..");
 
-  // The scripts run with umask 077: a folder made here is root's alone.
   const ScriptRun run = run_script({"#!/bin/bash", std::string("mkdir ") + kBackupFolder});
   if (run.Status != 0) {
     ShowErrorReport(run.ErrorCode, kBackupErrorPrefix);
     return;
   }
+  if (!RestrictBackupFolder()) {
+    fw::MessageBox(kFolderRefused);
+    return;
+  }
+  RemoveUnfinishedArchives();
 
   // Each tar runs by itself, so that its own status tells whether its archive
   // is whole; a failing one does not keep the other folder from being saved.
