@@ -162,6 +162,8 @@ row 'cd /tmp && echo old > switch.sh' "cd /tmp && wget -q $u/switch.sh && grep -
 row ''                              "wget -O /tmp/u.sh $u/update_korvane_new.sh && chmod +x /tmp/u.sh && /tmp/u.sh && tail -1 /run/sim/commands.log" 0 'update_korvane_new.sh'
 row ''                              "wget -O /tmp/f $u/nothing-here" 8 '.*ERROR 404: Not Found.'
 row 'ctl download-fail chrony.conf' "cd /tmp && wget $u/chrony.conf; s=\$?; ls; exit \$s" 8 '.*ERROR 500: Internal Server Error.'
+row 'ctl download-empty rc.local'  "cd /tmp && wget $u/rc.local && test -f rc.local && test ! -s rc.local && echo empty" 0 'empty'
+row 'ctl download-html switch.sh'   "cd /tmp && wget -q $u/switch.sh && head -c 2 switch.sh; echo" 0 '<!'
 row 'ctl internet down'             "wget -O /tmp/f $u/gpsd; s=\$?; test -f /tmp/f && test ! -s /tmp/f && echo empty; exit \$s" 4 'empty'
 row 'ctl fail "systemctl stop" 5'   'systemctl stop gpsd'        5 'systemctl: simulated failure \(exit 5\)'
 row 'ctl fail "systemctl stop" 5'   'systemctl start gpsd && systemctl is-active gpsd' 0 'active'
