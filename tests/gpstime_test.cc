@@ -10,13 +10,15 @@
 #include "dialogs/window_select_usb_gps.h"
 #include "framework/DateTime.h"
 #include "framework/Dialogs.h"
+#include "tests/support/ActionTest.h"
 #include "tests/support/Expected.h"
-#include "tests/support/KorvaneTest.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
+using testing_support::ActionStepScripts;
 using testing_support::CommandsMatching;
+using testing_support::FailStepScriptRemoval;
 using testing_support::FetchCommand;
 using testing_support::kGreen;
 using testing_support::kOffline;
@@ -24,43 +26,90 @@ using testing_support::kRed;
 using testing_support::Pings;
 using testing_support::SimPi;
 using W = windowKorvaneUpdater;
+using Lines = std::vector<std::string>;
 
 const std::string kStagedDevice = "DEVICES=\"/dev/ttyUSB0\"";
 const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
+
+const char* const kReEnableScript =
+    "#!/bin/bash\n"
+    "mv /lib/systemd/system/gpsd.socket.disabled /lib/systemd/system/gpsd.socket\n"
+    "systemctl enable chrony\n"
+    "systemctl enable gpsd\n"
+    "systemctl start chrony\n"
+    "systemctl start gpsd\n"
+    "systemctl daemon-reload\n";
+// The install's lines in their order, in the step scripts between the package
+// installs and the downloads (which run as commands of their own).
+const Lines kInstallScripts = {
+    "#!/bin/bash\n"
+    "apt-get update\n",
+    "#!/bin/bash\n"
+    "touch /etc/rc.local\n"
+    "chmod 755 /etc/rc.local\n",
+    "#!/bin/bash\n"
+    "mv chrony.conf /etc/chrony/.\n",
+    "#!/bin/bash\n"
+    "killall -9 gpsd \n"
+    "mv gpsd /etc/default/\n"
+    "service gpsd start\n"
+    "systemctl start chronyd\n",
+};
+const char* const kDisableScript =
+    "systemctl stop gpsd\n"
+    "mv /lib/systemd/system/gpsd.socket /lib/systemd/system/gpsd.socket.disabled\n"
+    "systemctl stop chrony\n"
+    "systemctl disable gpsd\n"
+    "systemctl disable chrony\n"
+    "systemctl daemon-reload\n";
 
 // The system commands an action ran, less the refresh's and the probes'.
 std::vector<std::string> ActionCommands() {
   std::vector<std::string> commands;
   for (const std::string& command : SimPi::Commands()) {
-    if (!CommandsMatching({command}, {"systemctl status", "ping"}).empty()) continue;
+    if (!CommandsMatching({command}, {"systemctl status", "ping", "rm "}).empty()) continue;
     commands.push_back(command);
   }
   return commands;
 }
 
-class GpsTimeTest : public testing_support::KorvaneTest {
+class GpsTimeTest : public testing_support::ActionTest {
  protected:
   void SetUp() override {
-    KorvaneTest::SetUp();
+    ActionTest::SetUp();
     FixClock(kClock);
   }
 
   // The main window after its first refresh in the scenario, optionally with
-  // a GPS device staged by the Select GPS window, and the log and the dialogs
-  // cleared.
+  // a GPS device staged by the Select GPS window, and the log, the step
+  // scripts and the dialogs cleared.
   W& FreshMain(const std::string& scenario, bool internet, bool stageDevice,
                const std::function<void()>& setup = {}) {
     KorvaneTest::FreshMain(scenario, [&] {
+      testing_support::KeepStepScripts();
       SimPi::Internet(internet);
       if (setup) setup();
     });
+    Main()->Timer1()->SetProperties({fw::Timer::Off, 10000});
     if (stageDevice) {
       window_select_usb_gps* select = window_select_usb_gps::Instance();
       select->devicelist()->SetText("/dev/ttyUSB0 - Garmin_GPS_18x");
       EXPECT_TRUE(select->btnselect()->Push());
       EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));
     }
+    testing_support::ForgetStepScripts();
     return OpenMain();
+  }
+
+  // "rm /tmp/1.sh" reports the status from the moment the entry is shown
+  // (from now on when none is given) until an error report is shown.
+  void FailRemovalsFrom(int status, const std::string& from = "") {
+    if (status == 0) return;
+    if (from.empty()) FailStepScriptRemoval(status);
+    Ui().whileOpen = [status, from](const std::string& entry) {
+      if (entry == from) FailStepScriptRemoval(status);
+      if (entry.starts_with("MessageBox: ")) FailStepScriptRemoval(0);
+    };
   }
 };
 
@@ -69,120 +118,138 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
       "MsgBox: Before Enabling GPS Time verify that your time is correct also.  If it is not, "
       "please reboot once you are connected to the internet.";
   const std::string confirmation = testing_support::TimeConfirmation(kClock);
-  const std::vector<std::string> reEnable = {"systemctl enable chrony", "systemctl enable gpsd",
-                                             "systemctl start chrony", "systemctl start gpsd",
-                                             "systemctl daemon-reload"};
-  const std::vector<std::string> install = {"apt-get update",
-                                            "apt-get install --assume-yes chrony",
-                                            "apt-get install --assume-yes gpsd-clients gpsd",
-                                            FetchCommand("chrony.conf"),
-                                            FetchCommand("gpsd"),
-                                            "killall -9 gpsd",
-                                            "service gpsd start",
-                                            "systemctl start chronyd"};
+  const std::string progress = "MsgBox: Enabling GPS Time";
+  const Lines reEnable = {"systemctl enable chrony", "systemctl enable gpsd",
+                          "systemctl start chrony", "systemctl start gpsd",
+                          "systemctl daemon-reload"};
+  const Lines install = {"apt-get update",
+                         "apt-get install --assume-yes chrony",
+                         "apt-get install --assume-yes gpsd-clients gpsd",
+                         FetchCommand("chrony.conf"),
+                         FetchCommand("gpsd"),
+                         "killall -9 gpsd",
+                         "service gpsd start",
+                         "systemctl start chronyd"};
   struct Case {
     const char* name;
-    const char* scenario;  // default: gpsd installed and stopped
-    bool internet, staged;
-    std::deque<fw::DialogAnswer> answers;
-    std::vector<std::string> shown, commands;
-    int pings;         // the refresh pings once; the install path's gate once more
+    const char* scenario = "default";  // default: gpsd installed and stopped
+    bool internet = true, staged = true;
+    std::deque<fw::DialogAnswer> answers = {};
+    int removalFails = 0;  // the status "rm /tmp/1.sh" reports from the action's run on
+    Lines shown = {}, commands = {}, steps = {};
+    int pings = 1;     // the refresh pings once; the install path's gate once more
     bool deviceSet;    // the staged edit ran on /etc/default/gpsd
     bool pendingLeft;  // "/tmp/2.sh" is still there
     fw::Color lamp;
   };
   const std::string enabled = "MsgBox: GPS Time Enabled.";
   const std::vector<Case> cases = {
-      {"re-enable with a choice pending",
-       "default",
-       true,
-       true,
-       {},
-       {enabled},
-       reEnable,
-       1,
-       true,
-       false,
-       kGreen},
+      {.name = "re-enable with a choice pending",
+       .shown = {enabled},
+       .commands = reEnable,
+       .steps = {kReEnableScript},
+       .deviceSet = true,
+       .pendingLeft = false,
+       .lamp = kGreen},
       // Nothing pending used to end in the error report of "rm /tmp/2.sh".
-      {"re-enable with nothing pending",
-       "default",
-       true,
-       false,
-       {},
-       {enabled},
-       reEnable,
-       1,
-       false,
-       false,
-       kGreen},
-      {"re-enable needs no internet",
-       "default",
-       false,
-       true,
-       {},
-       {enabled},
-       reEnable,
-       1,
-       true,
-       false,
-       kGreen},
-      {"install, confirmed",
-       "nothing-installed",
-       true,
-       true,
-       {fw::DialogAnswer::Action},
-       {notice, confirmation, "MsgBox: Enabling GPS Time", enabled},
-       install,
-       2,
-       true,
-       false,
-       kGreen},
-      {"install with nothing pending",
-       "nothing-installed",
-       true,
-       false,
-       {fw::DialogAnswer::Action},
-       {notice, confirmation, "MsgBox: Enabling GPS Time", enabled},
-       install,
-       2,
-       false,
-       false,
-       kGreen},
-      {"install, cancelled",
-       "nothing-installed",
-       true,
-       true,
-       {fw::DialogAnswer::Cancel},
-       {notice, confirmation},
-       {},
-       2,
-       false,
-       true,
-       kRed},
-      {"install, dialog closed",
-       "nothing-installed",
-       true,
-       true,
-       {fw::DialogAnswer::None},
-       {notice, confirmation},
-       {},
-       2,
-       false,
-       true,
-       kRed},
-      {"no internet", "nothing-installed", false, true, {}, {kOffline}, {}, 2, false, true, kRed},
+      {.name = "re-enable with nothing pending",
+       .staged = false,
+       .shown = {enabled},
+       .commands = reEnable,
+       .steps = {kReEnableScript},
+       .deviceSet = false,
+       .pendingLeft = false,
+       .lamp = kGreen},
+      {.name = "re-enable needs no internet",
+       .internet = false,
+       .shown = {enabled},
+       .commands = reEnable,
+       .steps = {kReEnableScript},
+       .deviceSet = true,
+       .pendingLeft = false,
+       .lamp = kGreen},
+      {.name = "re-enable with nothing pending, its run fails",
+       .staged = false,
+       .removalFails = 3,
+       .shown = {"MessageBox: Error code: 3"},
+       .commands = reEnable,
+       .steps = {kReEnableScript},
+       .deviceSet = false,
+       .pendingLeft = false,
+       .lamp = kGreen},
+      {.name = "install, confirmed",
+       .scenario = "nothing-installed",
+       .answers = {fw::DialogAnswer::Action},
+       .shown = {notice, confirmation, progress, enabled},
+       .commands = install,
+       .steps = kInstallScripts,
+       .pings = 2,
+       .deviceSet = true,
+       .pendingLeft = false,
+       .lamp = kGreen},
+      {.name = "install with nothing pending",
+       .scenario = "nothing-installed",
+       .staged = false,
+       .answers = {fw::DialogAnswer::Action},
+       .shown = {notice, confirmation, progress, enabled},
+       .commands = install,
+       .steps = kInstallScripts,
+       .pings = 2,
+       .deviceSet = false,
+       .pendingLeft = false,
+       .lamp = kGreen},
+      // A failing step ends the install: nothing after it runs.
+      {.name = "install, its first step's run fails",
+       .scenario = "nothing-installed",
+       .answers = {fw::DialogAnswer::Action},
+       .removalFails = 3,
+       .shown = {notice, confirmation, progress, "MessageBox: Error code: 3"},
+       .commands = {"apt-get update"},
+       .steps = {kInstallScripts[0]},
+       .pings = 2,
+       .deviceSet = false,
+       .pendingLeft = true,
+       .lamp = kRed},
+      {.name = "install, cancelled",
+       .scenario = "nothing-installed",
+       .answers = {fw::DialogAnswer::Cancel},
+       .shown = {notice, confirmation},
+       .pings = 2,
+       .deviceSet = false,
+       .pendingLeft = true,
+       .lamp = kRed},
+      {.name = "install, dialog closed",
+       .scenario = "nothing-installed",
+       .answers = {fw::DialogAnswer::None},
+       .shown = {notice, confirmation},
+       .pings = 2,
+       .deviceSet = false,
+       .pendingLeft = true,
+       .lamp = kRed},
+      {.name = "no internet",
+       .scenario = "nothing-installed",
+       .internet = false,
+       .shown = {kOffline},
+       .pings = 2,
+       .deviceSet = false,
+       .pendingLeft = true,
+       .lamp = kRed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.scenario, c.internet, c.staged);
+    FailRemovalsFrom(c.removalFails, c.answers.empty() ? "" : progress);
     Ui().dialogAnswers = c.answers;
 
     ASSERT_TRUE(window.btnenablegpstime()->Push());
+    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(ActionCommands(), c.commands);
+    EXPECT_EQ(ActionStepScripts(), c.steps);
     EXPECT_EQ(Pings(SimPi::Commands()), c.pings);
+    // Every path ends with one refresh, after everything the action ran.
+    EXPECT_TRUE(EndsWithOneRefresh(StubCommands(), c.pings - 1));
     EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd").find(kStagedDevice) != std::string::npos,
               c.deviceSet);
     EXPECT_EQ(SimPi::Exists("/tmp/2.sh"), c.pendingLeft);
@@ -194,12 +261,15 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
 TEST_F(GpsTimeTest, DisableStopsBothDaemonsAndLeavesThePendingChoice) {
   struct Case {
     const char* name;
-    bool parked;
+    bool parked = false;
+    int removalFails = 0;
+    std::string outcome = "MsgBox: GPS Time Sync Disabled.";
   };
   const std::vector<Case> cases = {
-      {"socket unit in place", false},
+      {.name = "socket unit in place"},
       // The rename inside the script fails unseen; the removal decides.
-      {"socket unit already parked", true},
+      {.name = "socket unit already parked", .parked = true},
+      {.name = "its run fails", .removalFails = 3, .outcome = "MessageBox: Error code: 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,17 +282,19 @@ TEST_F(GpsTimeTest, DisableStopsBothDaemonsAndLeavesThePendingChoice) {
                   0);
       }
     });
+    FailRemovalsFrom(c.removalFails);
     ASSERT_TRUE(window.btndisablegpstime()->Enabled());
     const std::string staged = SimPi::ReadFile("/tmp/2.sh");
 
     ASSERT_TRUE(window.btndisablegpstime()->Push());
+    Ui().whileOpen = nullptr;
 
-    EXPECT_EQ(Shown(), std::vector<std::string>(
-                           {"MsgBox: Disabling Time Sync", "MsgBox: GPS Time Sync Disabled."}));
+    EXPECT_EQ(Shown(), Lines({"MsgBox: Disabling Time Sync", c.outcome}));
     EXPECT_EQ(ActionCommands(),
-              std::vector<std::string>({"systemctl stop gpsd", "systemctl stop chrony",
-                                        "systemctl disable gpsd", "systemctl disable chrony",
-                                        "systemctl daemon-reload"}));
+              Lines({"systemctl stop gpsd", "systemctl stop chrony", "systemctl disable gpsd",
+                     "systemctl disable chrony", "systemctl daemon-reload"}));
+    EXPECT_EQ(ActionStepScripts(), Lines{kDisableScript});
+    EXPECT_TRUE(EndsWithOneRefresh(StubCommands()));
     EXPECT_TRUE(SimPi::Exists("/lib/systemd/system/gpsd.socket.disabled"));
     EXPECT_FALSE(SimPi::Exists("/lib/systemd/system/gpsd.socket"));
     EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), staged);

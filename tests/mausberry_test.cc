@@ -9,13 +9,15 @@
 #include "dialogs/window_select_mousedelay.h"
 #include "framework/DateTime.h"
 #include "framework/Dialogs.h"
+#include "tests/support/ActionTest.h"
 #include "tests/support/Expected.h"
-#include "tests/support/KorvaneTest.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
+using testing_support::ActionStepScripts;
 using testing_support::CommandsMatching;
+using testing_support::FailStepScriptRemoval;
 using testing_support::FetchCommand;
 using testing_support::kGreen;
 using testing_support::kOffline;
@@ -23,8 +25,23 @@ using testing_support::kRed;
 using testing_support::Pings;
 using testing_support::SimPi;
 using W = windowKorvaneUpdater;
+using Lines = std::vector<std::string>;
 
 const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
+
+const char* const kReEnableScript =
+    "#!/bin/bash\n"
+    "mv /etc/switch.sh.disabled /etc/switch.sh\n";
+// The install's lines in their order, in the step scripts after each
+// download (which runs as a command of its own).
+const Lines kInstallScripts = {
+    "#!/bin/bash\n"
+    "chmod 755 rc.local\n"
+    "mv rc.local /etc\n",
+    "#!/bin/bash\n"
+    "chmod +x switch.sh\n"
+    "mv switch.sh /etc\n",
+};
 
 enum class Switch { Live, Parked, Absent };
 
@@ -46,10 +63,10 @@ std::string DelayLine() {
   return SimPi::ShOutput("grep -h 'delay=' /etc/switch.sh /etc/switch.sh.disabled 2>/dev/null");
 }
 
-class MausberryTest : public testing_support::KorvaneTest {
+class MausberryTest : public testing_support::ActionTest {
  protected:
   void SetUp() override {
-    KorvaneTest::SetUp();
+    ActionTest::SetUp();
     FixClock(kClock);
   }
 
@@ -58,6 +75,7 @@ class MausberryTest : public testing_support::KorvaneTest {
   // window, and the log and the dialogs cleared.
   W& FreshMain(Switch state, bool internet, bool stageDelay) {
     KorvaneTest::FreshMain("default", [&] {
+      testing_support::KeepStepScripts();
       SimPi::Internet(internet);
       if (state == Switch::Parked) {
         EXPECT_EQ(SimPi::Sh("mv /etc/switch.sh /etc/switch.sh.disabled"), 0);
@@ -71,7 +89,19 @@ class MausberryTest : public testing_support::KorvaneTest {
       EXPECT_TRUE(select->btnselect()->Push());
       EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));
     }
+    Main()->Timer1()->SetProperties({fw::Timer::Off, 10000});
+    testing_support::ForgetStepScripts();
     return OpenMain();
+  }
+
+  // "rm /tmp/1.sh" reports the status from the moment the entry is shown
+  // until an error report is shown.
+  void FailRemovalsFrom(int status, const std::string& from) {
+    if (status == 0) return;
+    Ui().whileOpen = [status, from](const std::string& entry) {
+      if (entry == from) FailStepScriptRemoval(status);
+      if (entry.starts_with("MessageBox: ")) FailStepScriptRemoval(0);
+    };
   }
 };
 
@@ -94,6 +124,8 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
     std::string delay;  // the delay line of the switch script afterwards
     bool pendingLeft;
     fw::Color lamp;
+    Lines steps = {};
+    int removalFails = 0;  // the status "rm /tmp/1.sh" reports from the progress on
   };
   constexpr auto Action = fw::DialogAnswer::Action, Cancel = fw::DialogAnswer::Cancel,
                  Closed = fw::DialogAnswer::None;
@@ -110,7 +142,8 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        InEtc::Fixture,
        "delay=0\n",
        true,
-       kGreen},
+       kGreen,
+       {kReEnableScript}},
       // The staged delay edits the freshly installed switch script.
       {"live, confirmed",
        Switch::Live,
@@ -123,7 +156,8 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        InEtc::Downloaded,
        "delay=5\n",
        false,
-       kGreen},
+       kGreen,
+       kInstallScripts},
       {"absent, confirmed",
        Switch::Absent,
        true,
@@ -135,7 +169,8 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        InEtc::Downloaded,
        "delay=5\n",
        false,
-       kGreen},
+       kGreen,
+       kInstallScripts},
       // Nothing pending used to end in the error report of "chmod +x /tmp/2.sh".
       {"absent, confirmed, nothing pending",
        Switch::Absent,
@@ -148,7 +183,8 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        InEtc::Downloaded,
        "delay=0\n",
        false,
-       kGreen},
+       kGreen,
+       kInstallScripts},
       {"absent, cancelled",
        Switch::Absent,
        true,
@@ -185,6 +221,22 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        "",
        true,
        kRed},
+      // A failing step ends the install: nothing after it runs, the choice
+      // waits.
+      {"absent, confirmed, its first step's run fails",
+       Switch::Absent,
+       true,
+       true,
+       {Action},
+       {notice, confirmation, "MsgBox: Enabling Mausberry", "MessageBox: Error code: 3"},
+       {FetchCommand("rc.local")},
+       2,
+       InEtc::Nothing,
+       "",
+       true,
+       kRed,
+       {kInstallScripts[0]},
+       3},
       {"live, no internet",
        Switch::Live,
        false,
@@ -201,13 +253,18 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.state, c.internet, c.staged);
+    FailRemovalsFrom(c.removalFails, "MsgBox: Enabling Mausberry");
     Ui().dialogAnswers = c.answers;
 
     ASSERT_TRUE(window.btnenablemausberry()->Push());
+    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(CommandsMatching(SimPi::Commands(), {"wget"}), c.downloads);
+    EXPECT_EQ(ActionStepScripts(), c.steps);
     EXPECT_EQ(Pings(SimPi::Commands()), c.pings);
+    // Every path ends with one refresh, after everything the action ran.
+    EXPECT_TRUE(EndsWithOneRefresh(StubCommands(), c.pings - 1));
     EXPECT_EQ(SwitchScript(), c.left);
     EXPECT_EQ(DelayLine(), c.delay);
     EXPECT_EQ(SimPi::Exists("/tmp/2.sh"), c.pendingLeft);
@@ -220,21 +277,31 @@ TEST_F(MausberryTest, DisableParksTheSwitchScript) {
     const char* name;
     Switch state;
     InEtc left;
+    int removalFails = 0;
+    std::string outcome = "MsgBox: Mausberry Disabled.";
   };
   const std::vector<Case> cases = {
-      {"live", Switch::Live, InEtc::Parked},
+      {.name = "live", .state = Switch::Live, .left = InEtc::Parked},
       // The rename fails unseen; the removal of the step script decides.
-      {"absent", Switch::Absent, InEtc::Nothing},
-      {"parked", Switch::Parked, InEtc::Parked},
+      {.name = "absent", .state = Switch::Absent, .left = InEtc::Nothing},
+      {.name = "parked", .state = Switch::Parked, .left = InEtc::Parked},
+      {.name = "live, its run fails",
+       .state = Switch::Live,
+       .left = InEtc::Parked,
+       .removalFails = 3,
+       .outcome = "MessageBox: Error code: 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.state, true, true);
+    FailRemovalsFrom(c.removalFails, "MsgBox: Disabling Mausberry");
 
     ASSERT_TRUE(window.btndisablemausberry()->Push());
+    Ui().whileOpen = nullptr;
 
-    EXPECT_EQ(Shown(), std::vector<std::string>(
-                           {"MsgBox: Disabling Mausberry", "MsgBox: Mausberry Disabled."}));
+    EXPECT_EQ(Shown(), Lines({"MsgBox: Disabling Mausberry", c.outcome}));
+    EXPECT_EQ(ActionStepScripts(), Lines{"mv /etc/switch.sh /etc/switch.sh.disabled\n"});
+    EXPECT_TRUE(EndsWithOneRefresh(StubCommands()));
     EXPECT_EQ(SwitchScript(), c.left);
     EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));
     EXPECT_EQ(window.mausberryenabled()->FillColor(), kRed);

@@ -10,6 +10,7 @@
 #include "framework/Window.h"
 #include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/StepScripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -32,6 +33,12 @@ const std::string kNotice =
     "MsgBox: Before checking for updates, verify that your time is correct also.  If it is not, "
     "please reboot once you are connected to the internet.";
 const std::string kConfirmation = testing_support::TimeConfirmation(kClock);
+
+// The step script of the update check, after its download.
+const std::string kUpdateStep =
+    "#!/bin/bash\n"
+    "chmod +x /tmp/update_korvane_new.sh\n"
+    "/tmp/update_korvane_new.sh\n";
 
 // An update script that records its run, like the served one, but fails.
 const std::string kFailingUpdate =
@@ -58,6 +65,7 @@ struct CheckCase {
   fw::DialogAnswer confirmation;
   bool downloadFails;
   bool updateFails;
+  int removalFails;  // the status "rm /tmp/1.sh" reports once the check began
   std::vector<std::string> shown;
   std::vector<std::string> commands;  // ping, wget, the update script, ip link
   bool networkingOff;
@@ -78,6 +86,7 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
        fw::DialogAnswer::Action,
        false,
        false,
+       0,
        {testing_support::kOffline},
        {kPing},
        false,
@@ -87,6 +96,7 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
        fw::DialogAnswer::Cancel,
        false,
        false,
+       0,
        {kNotice, kConfirmation},
        {kPing},
        false,
@@ -96,6 +106,7 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
        fw::DialogAnswer::None,
        false,
        false,
+       0,
        {kNotice, kConfirmation},
        {kPing},
        false,
@@ -105,6 +116,7 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
        fw::DialogAnswer::Action,
        true,
        false,
+       0,
        {kNotice, kConfirmation, "MsgBox: Checking for updates..", "MessageBox: Error code: 8"},
        {kPing, kDownload},
        false,
@@ -114,16 +126,36 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
        fw::DialogAnswer::Action,
        false,
        true,
+       0,
        {},
        {},
        true,
        kFailingUpdate},
-      {"all well", true, fw::DialogAnswer::Action, false, false, {}, {}, true, served},
+      // The update ran, but its run reports a failure: networking stays on.
+      {"the update's run fails",
+       true,
+       fw::DialogAnswer::Action,
+       false,
+       false,
+       3,
+       {kNotice, kConfirmation, "MsgBox: Checking for updates..", "MessageBox: Error code: 3"},
+       {kPing, kDownload, "update_korvane_new.sh"},
+       false,
+       served},
+      {"all well", true, fw::DialogAnswer::Action, false, false, 0, {}, {}, true, served},
   };
   for (CheckCase c : cases) {
     SCOPED_TRACE(c.name);
     SimPi::Reset();
+    testing_support::KeepStepScripts();
     SimPi::Internet(c.internet);
+    if (c.removalFails != 0) {
+      Ui().whileOpen = [&c](const std::string& entry) {
+        if (entry == "MsgBox: Checking for updates..") {
+          testing_support::FailStepScriptRemoval(c.removalFails);
+        }
+      };
+    }
     if (c.downloadFails) SimPi::Ctl("download-fail update_korvane_new.sh");
     if (c.updateFails) SimPi::WriteFile(kServedScript, kFailingUpdate);
     if (c.networkingOff) {
@@ -137,11 +169,17 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
 
     window_korvaneupdates* updates = window_korvaneupdates::Instance();
     updates->btncheckforupdates_Action(*updates->btncheckforupdates());
+    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(CommandsMatching(SimPi::Commands(),
                                {"ping ", "wget ", "update_korvane_new.sh", "ip link set "}),
               c.commands);
+    // The update's step script, then Disablenetworking's when it ran.
+    std::vector<std::string> steps;
+    if (c.networkingOff || c.removalFails != 0) steps.push_back(kUpdateStep);
+    if (c.networkingOff) steps.push_back(testing_support::kNetworkingOffScript);
+    EXPECT_EQ(testing_support::ActionStepScripts(), steps);
     EXPECT_EQ(NetworkingUp(), !c.networkingOff);
     EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
     if (c.downloaded) {

@@ -65,10 +65,11 @@ class ActionTest : public KorvaneTest {
   static int Refreshes(const std::vector<std::string>& log) { return Pings(log); }
 
   // Whether a refresh ran after the action's own commands and nothing of the
-  // action after it.
-  static bool EndsWithOneRefresh(const std::vector<std::string>& log) {
+  // action after it. `gates`: the internet gates the action passed, which
+  // ping too.
+  static bool EndsWithOneRefresh(const std::vector<std::string>& log, int gates = 0) {
     const auto first = std::find(log.begin(), log.end(), "systemctl status gpsd");
-    return Refreshes(log) == 1 && first != log.end() &&
+    return Refreshes(log) == 1 + gates && first != log.end() &&
            std::count(first, log.end(), "systemctl status dnsmasq") == 1 &&
            log.back() == "systemctl status dnsmasq";
   }

@@ -61,6 +61,16 @@ inline std::string FirstRemovedStepScript() {
   return scripts.empty() ? std::string() : scripts.front();
 }
 
+// The removed step scripts less the probes' (the internet gate's, the status
+// refresh's, the power-switch probe's): what the action itself ran.
+inline std::vector<std::string> ActionStepScripts() {
+  std::vector<std::string> scripts = RemovedStepScripts();
+  std::erase_if(scripts, [](const std::string& script) {
+    return script.find("/tmp/x") != std::string::npos || script.find("ping ") != std::string::npos;
+  });
+  return scripts;
+}
+
 inline void ForgetStepScripts() {
   SimPi::Sh("rm -f /run/sim/steps/*");
 }
