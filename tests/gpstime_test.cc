@@ -18,7 +18,6 @@ namespace {
 
 using testing_support::ActionStepScripts;
 using testing_support::CommandsMatching;
-using testing_support::FailStepScriptRemoval;
 using testing_support::FetchCommand;
 using testing_support::kGreen;
 using testing_support::kOffline;
@@ -99,17 +98,6 @@ class GpsTimeTest : public testing_support::ActionTest {
     }
     testing_support::ForgetStepScripts();
     return OpenMain();
-  }
-
-  // "rm /tmp/1.sh" reports the status from the moment the entry is shown
-  // (from now on when none is given) until an error report is shown.
-  void FailRemovalsFrom(int status, const std::string& from = "") {
-    if (status == 0) return;
-    if (from.empty()) FailStepScriptRemoval(status);
-    Ui().whileOpen = [status, from](const std::string& entry) {
-      if (entry == from) FailStepScriptRemoval(status);
-      if (entry.starts_with("MessageBox: ")) FailStepScriptRemoval(0);
-    };
   }
 };
 

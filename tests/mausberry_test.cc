@@ -17,7 +17,6 @@ namespace {
 
 using testing_support::ActionStepScripts;
 using testing_support::CommandsMatching;
-using testing_support::FailStepScriptRemoval;
 using testing_support::FetchCommand;
 using testing_support::kGreen;
 using testing_support::kOffline;
@@ -92,16 +91,6 @@ class MausberryTest : public testing_support::ActionTest {
     Main()->Timer1()->SetProperties({fw::Timer::Off, 10000});
     testing_support::ForgetStepScripts();
     return OpenMain();
-  }
-
-  // "rm /tmp/1.sh" reports the status from the moment the entry is shown
-  // until an error report is shown.
-  void FailRemovalsFrom(int status, const std::string& from) {
-    if (status == 0) return;
-    Ui().whileOpen = [status, from](const std::string& entry) {
-      if (entry == from) FailStepScriptRemoval(status);
-      if (entry.starts_with("MessageBox: ")) FailStepScriptRemoval(0);
-    };
   }
 };
 
