@@ -14,6 +14,7 @@
 #include "framework/DateTime.h"
 #include "framework/Files.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/StepScripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -112,6 +113,7 @@ TEST_F(BackupTest, EachChosenFolderGetsAnArchiveHoldingExactlyThatFolder) {
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     SimPi::Reset();
+    testing_support::KeepStepScripts();
     Ui().shown.clear();
     Answer(c.ts, c.tsp);
     // The status refresh runs before the first message, and none after.
@@ -133,7 +135,12 @@ TEST_F(BackupTest, EachChosenFolderGetsAnArchiveHoldingExactlyThatFolder) {
     EXPECT_EQ(Ui().lastFolder.PromptText, "");
     ASSERT_TRUE(atFirstMessage.has_value());
     EXPECT_TRUE(Contains(*atFirstMessage, std::string("ping ") + settings::kPingHost + " -c1"));
-    EXPECT_EQ(SimPi::Commands(), *atFirstMessage);
+    // (The backup's own step script is removed by "rm /tmp/1.sh" too.)
+    const auto withoutRemovals = [](std::vector<std::string> log) {
+      std::erase(log, "rm /tmp/1.sh");
+      return log;
+    };
+    EXPECT_EQ(withoutRemovals(SimPi::Commands()), withoutRemovals(*atFirstMessage));
 
     EXPECT_EQ(globalproperties::tsfolder, c.ts.value_or(""));
     EXPECT_EQ(globalproperties::tunesfolder, c.tsp.value_or(""));
@@ -145,8 +152,11 @@ TEST_F(BackupTest, EachChosenFolderGetsAnArchiveHoldingExactlyThatFolder) {
     }
     EXPECT_EQ(Backups(), Sorted(names));
     if (c.archives.empty()) {
+      EXPECT_EQ(testing_support::ActionStepScripts(), std::vector<std::string>{});
       EXPECT_FALSE(SimPi::Exists(kBackups));
     } else {
+      EXPECT_EQ(testing_support::ActionStepScripts(),
+                std::vector<std::string>{"#!/bin/bash\nmkdir /root/korvane_backups\n"});
       EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a %F' " + kBackups), "root 700 directory\n");
     }
     EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
@@ -338,6 +348,78 @@ TEST_F(BackupTest, AnArchiveFolderThatIsNotRootsOwnIsRefused) {
     EXPECT_EQ(Shown(), shown);
     EXPECT_EQ(SimPi::ShOutput("find /tmp/elsewhere " + kBackups + " -mindepth 1 2>/dev/null"), "");
     EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
+  }
+}
+
+// The backup's step script makes the folder; when its run fails, the report
+// says so and nothing is archived.
+TEST_F(BackupTest, AFailingRunOfTheStepScriptIsReported) {
+  Answer(kTs, kTsp);
+  Ui().whileOpen = [](const std::string& entry) {
+    if (entry == kCreating) testing_support::FailStepScriptRemoval(3);
+  };
+
+  globalproperties::BackupKorvane();
+  Ui().whileOpen = nullptr;
+
+  std::vector<std::string> shown = Asked();
+  shown.insert(shown.end(), {kCreating, "MessageBox: Backup - Error code: 3"});
+  EXPECT_EQ(Shown(), shown);
+  EXPECT_EQ(Backups(), std::vector<std::string>{});
+}
+
+// tar that lists the archive folder into /run/sim/during-tar before it runs,
+// and then does what the case asks.
+std::string ListingTar(const std::string& then) {
+  return "cp /usr/bin/tar /usr/bin/tar.real && printf '%s\\n' '#!/bin/sh' "
+         "'ls -A /root/korvane_backups > /run/sim/during-tar' " +
+         Q(then) + " > /usr/bin/tar && chmod 755 /usr/bin/tar";
+}
+
+struct UnfinishedCase {
+  const char* name;
+  std::string setUp;
+  std::vector<std::string> after;  // shown after "Creating Backup.."
+  std::vector<std::string> left;   // in the archive folder afterwards
+};
+
+// tar writes under an unfinished name; only a whole archive gets its final
+// name, and what a killed backup left is removed by the next one. The folder
+// and the archives are root's alone, whatever the scripts' umask.
+TEST_F(BackupTest, OnlyAWholeArchiveBearsItsFinalName) {
+  const std::string leftovers = "mkdir -m 755 " + kBackups + " && touch " + kBackups +
+                                "/tsbackup_1212021_1000.bak.unfinished " + kBackups +
+                                "/tspbackup_1212021_1000.bak.unfinished && ";
+  const std::vector<UnfinishedCase> cases = {
+      {"tar ends well", ListingTar("exec /usr/bin/tar.real \"$@\""), {kComplete}, {kTsArchive}},
+      {"an earlier backup was killed",
+       leftovers + ListingTar("exec /usr/bin/tar.real \"$@\""),
+       {kComplete},
+       {kTsArchive}},
+      {"tar is killed",
+       ListingTar("/usr/bin/tar.real \"$@\"; kill -9 $$"),
+       {"MessageBox: Backup - Error code: 137"},
+       {}},
+  };
+  for (const UnfinishedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Reset();
+    Ui().shown.clear();
+    ASSERT_EQ(SimPi::Sh(c.setUp), 0);
+    Answer(kTs, std::nullopt);
+
+    globalproperties::BackupKorvane();
+
+    std::vector<std::string> shown = Asked();
+    shown.insert(shown.end(), {kSkipTsp, kCreating});
+    shown.insert(shown.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_EQ(SimPi::ReadFile("/run/sim/during-tar"), kTsArchive + ".unfinished\n");
+    EXPECT_EQ(Backups(), c.left);
+    for (const std::string& archive : c.left) {
+      EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a' " + kBackups + "/" + archive), "root 600\n");
+    }
+    EXPECT_EQ(SimPi::ShOutput("stat -c '%a' " + kBackups), "700\n");
   }
 }
 
