@@ -4,10 +4,12 @@
 // install or download would go unnoticed and an empty file or a server's error
 // page would be installed (or run) under a success message. Each such command
 // therefore runs as a step of its own, between step scripts that hold the
-// other lines in their order, and what it gives is checked before the next
-// step moves anything into place or runs it. The first failure is reported
-// and ends the install; nothing after it runs, so a pending choice in
-// "/tmp/2.sh" stays pending.
+// other lines in their order, and what it gives is checked before any later
+// step runs. An install fetches and checks all its files before the first
+// step that moves one into place or starts anything, so that a bad file
+// leaves none of them installed. The first failure is reported and ends the
+// install; nothing after it runs, so a pending choice in "/tmp/2.sh" stays
+// pending.
 #pragma once
 
 #include <string>

@@ -35,10 +35,14 @@ void ReEnableGpsTime() {
 
 // gpsd was not found: install the packages and fetch their configuration,
 // then run the pending choice. The package installs and the downloads are
-// steps of their own, so that each is checked before the lines after it run:
-// a failed install or a bad download is reported and nothing after it is
-// moved into place, killed or started, and the pending choice waits. The
-// lines keep their order; each step script starts with the interpreter line.
+// steps of their own, each checked before the next runs: a failed install or
+// a bad download is reported and ends the install, and the pending choice
+// waits. Both files are fetched and checked before the first line that
+// changes /etc (the rc.local touch and mode included), kills gpsd or starts a
+// daemon: were each moved into place as soon as it came, a bad gpsd file
+// would leave the new chrony.conf installed beside the old gpsd defaults, a
+// half-made configuration that the next boot would start. The other lines
+// keep their order; each step script starts with the interpreter line.
 void InstallGpsTime() {
   using globalproperties::Fetched;
   fw::MsgBox("Enabling GPS Time");
@@ -46,11 +50,9 @@ void InstallGpsTime() {
   if (install.Script({"#!/bin/bash", "apt-get update"}) &&
       install.Command("apt-get install --assume-yes chrony") &&
       install.Command("apt-get install --assume-yes gpsd-clients gpsd") &&
-      install.Script({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local"}) &&
-      install.Fetch("chrony.conf", Fetched::File) &&
-      install.Script({"#!/bin/bash", "mv chrony.conf /etc/chrony/."}) &&
-      install.Fetch("gpsd", Fetched::File)) {
-    install.Finish({"#!/bin/bash", "killall -9 gpsd ", "mv gpsd /etc/default/",
+      install.Fetch("chrony.conf", Fetched::File) && install.Fetch("gpsd", Fetched::File)) {
+    install.Finish({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local",
+                    "mv chrony.conf /etc/chrony/.", "killall -9 gpsd ", "mv gpsd /etc/default/",
                     "service gpsd start", "systemctl start chronyd"},
                    globalproperties::PendingChoiceFollowUps(kRunPendingChoice),
                    "GPS Time Enabled.");

@@ -24,20 +24,21 @@ void ReEnableMausberry() {
 }
 
 // No parked script: fetch the start-up script and the switch script, then
-// run the pending choice. Each download is a step of its own, checked before
-// the step script after it makes it executable and moves it into /etc: a
-// failed download, an empty file or one that is not a script is reported,
-// and nothing after it is moved into place or run (the pending choice waits).
-// The lines keep their order; each step script starts with the interpreter
-// line.
+// run the pending choice. Each download is a step of its own and is checked:
+// a failed download, an empty file or one that is not a script is reported
+// and ends the install, and the pending choice waits. Both are fetched and
+// checked before either is moved into /etc: the new rc.local starts the
+// switch script at boot, so putting it in place while the switch script
+// failed to come would leave a start-up script calling a switch script that
+// is missing or old. The other lines keep their order; the step script
+// starts with the interpreter line.
 void InstallMausberry() {
   using globalproperties::Fetched;
   fw::MsgBox("Enabling Mausberry");
   const globalproperties::InstallSteps install;
-  if (install.Fetch("rc.local", Fetched::Script) &&
-      install.Script({"#!/bin/bash", "chmod 755 rc.local", "mv rc.local /etc"}) &&
-      install.Fetch("switch.sh", Fetched::Script)) {
-    install.Finish({"#!/bin/bash", "chmod +x switch.sh", "mv switch.sh /etc"},
+  if (install.Fetch("rc.local", Fetched::Script) && install.Fetch("switch.sh", Fetched::Script)) {
+    install.Finish({"#!/bin/bash", "chmod 755 rc.local", "mv rc.local /etc", "chmod +x switch.sh",
+                    "mv switch.sh /etc"},
                    globalproperties::PendingChoiceFollowUps(kRunPendingChoice),
                    "Mausberry Enabled.  Please disable networking and reboot.");
   }

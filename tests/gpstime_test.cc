@@ -38,17 +38,15 @@ const char* const kReEnableScript =
     "systemctl start chrony\n"
     "systemctl start gpsd\n"
     "systemctl daemon-reload\n";
-// The install's lines in their order, in the step scripts between the package
-// installs and the downloads (which run as commands of their own).
+// The install's lines in their order, in the step scripts before the package
+// installs and after the downloads (which run as commands of their own).
 const Lines kInstallScripts = {
     "#!/bin/bash\n"
     "apt-get update\n",
     "#!/bin/bash\n"
     "touch /etc/rc.local\n"
-    "chmod 755 /etc/rc.local\n",
-    "#!/bin/bash\n"
-    "mv chrony.conf /etc/chrony/.\n",
-    "#!/bin/bash\n"
+    "chmod 755 /etc/rc.local\n"
+    "mv chrony.conf /etc/chrony/.\n"
     "killall -9 gpsd \n"
     "mv gpsd /etc/default/\n"
     "service gpsd start\n"

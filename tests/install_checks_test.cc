@@ -81,6 +81,8 @@ TEST_F(InstallChecksTest, BadDownloadsAndFailedInstallsAreReportedAndNothingIsPl
   const std::string file = ScriptDefault(0666), executable = ScriptDefault(0777);
   const Lines gpsAfterDownloads = {"killall -9 gpsd", "service gpsd start",
                                    "systemctl start chronyd"};
+  const Lines gpsAfterChronyConf = {FetchCommand("gpsd"), "killall -9 gpsd", "service gpsd start",
+                                    "systemctl start chronyd"};
   const Lines allGpsFiles = {"/etc/rc.local", "/etc/chrony/chrony.conf", "/etc/default/gpsd"};
   const Lines allSwitchFiles = {"/etc/rc.local", "/etc/switch.sh"};
   const Lines updateRun = {"update_korvane_new.sh", "ip link set eth0 down"};
@@ -110,21 +112,27 @@ TEST_F(InstallChecksTest, BadDownloadsAndFailedInstallsAreReportedAndNothingIsPl
        .action = Action::GpsTime,
        .fault = "download-fail chrony.conf",
        .after = {"MessageBox: Error code: 8"},
-       .untouched = {"/etc/chrony/chrony.conf", "/etc/default/gpsd"},
-       .notRun = {FetchCommand("gpsd"), "killall -9 gpsd", "service gpsd start"}},
+       .untouched = allGpsFiles,
+       .notRun = gpsAfterChronyConf},
       {.name = "GPS time: chrony.conf is empty",
        .action = Action::GpsTime,
        .fault = "download-empty chrony.conf",
        .after = {"MessageBox: Error code: 90"},
-       .untouched = {"/etc/chrony/chrony.conf", "/etc/default/gpsd"},
-       .notRun = {FetchCommand("gpsd"), "killall -9 gpsd"}},
-      // The lines keep their order: chrony.conf is in place before gpsd is
-      // fetched.
+       .untouched = allGpsFiles,
+       .notRun = gpsAfterChronyConf},
+      // Both files come before either is placed: a bad second one leaves the
+      // first one's old file too.
+      {.name = "GPS time: gpsd download fails",
+       .action = Action::GpsTime,
+       .fault = "download-fail gpsd",
+       .after = {"MessageBox: Error code: 8"},
+       .untouched = allGpsFiles,
+       .notRun = gpsAfterDownloads},
       {.name = "GPS time: gpsd is empty",
        .action = Action::GpsTime,
        .fault = "download-empty gpsd",
        .after = {"MessageBox: Error code: 90"},
-       .untouched = {"/etc/default/gpsd"},
+       .untouched = allGpsFiles,
        .notRun = gpsAfterDownloads},
       {.name = "GPS time: all well",
        .action = Action::GpsTime,
@@ -150,16 +158,21 @@ TEST_F(InstallChecksTest, BadDownloadsAndFailedInstallsAreReportedAndNothingIsPl
        .after = {"MessageBox: Error code: 91"},
        .untouched = allSwitchFiles,
        .notRun = {FetchCommand("switch.sh")}},
+      {.name = "power switch: switch.sh download fails",
+       .action = Action::PowerSwitch,
+       .fault = "download-fail switch.sh",
+       .after = {"MessageBox: Error code: 8"},
+       .untouched = allSwitchFiles},
       {.name = "power switch: switch.sh is empty",
        .action = Action::PowerSwitch,
        .fault = "download-empty switch.sh",
        .after = {"MessageBox: Error code: 90"},
-       .untouched = {"/etc/switch.sh"}},
+       .untouched = allSwitchFiles},
       {.name = "power switch: switch.sh is a web page",
        .action = Action::PowerSwitch,
        .fault = "download-html switch.sh",
        .after = {"MessageBox: Error code: 91"},
-       .untouched = {"/etc/switch.sh"}},
+       .untouched = allSwitchFiles},
       {.name = "power switch: all well",
        .action = Action::PowerSwitch,
        .after = {"MsgBox: Mausberry Enabled.  Please disable networking and reboot."},
@@ -185,10 +198,11 @@ TEST_F(InstallChecksTest, BadDownloadsAndFailedInstallsAreReportedAndNothingIsPl
     ResetPi(c.action == Action::GpsTime ? "nothing-installed" : "default");
     SimPi::Internet(true);
     if (c.action == Action::GpsTime) {
-      // Left by an earlier install of the packages, which keep them.
+      // Left by an earlier install of the packages, which keep them, and an
+      // rc.local the install would make executable.
       ASSERT_EQ(SimPi::Sh("mkdir -p /etc/chrony && echo '# the packaged chrony.conf' > "
                           "/etc/chrony/chrony.conf && echo 'DEVICES=\"\"' > /etc/default/gpsd && "
-                          "chmod 644 /etc/chrony/chrony.conf /etc/default/gpsd"),
+                          "chmod 644 /etc/chrony/chrony.conf /etc/default/gpsd /etc/rc.local"),
                 0);
     }
     globalproperties::WriteStagedScript(globalproperties::DelayEditLine(5));

@@ -31,13 +31,12 @@ const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
 const char* const kReEnableScript =
     "#!/bin/bash\n"
     "mv /etc/switch.sh.disabled /etc/switch.sh\n";
-// The install's lines in their order, in the step scripts after each
-// download (which runs as a command of its own).
+// The install's lines in their order, in the step script after both
+// downloads (which run as commands of their own).
 const Lines kInstallScripts = {
     "#!/bin/bash\n"
     "chmod 755 rc.local\n"
-    "mv rc.local /etc\n",
-    "#!/bin/bash\n"
+    "mv rc.local /etc\n"
     "chmod +x switch.sh\n"
     "mv switch.sh /etc\n",
 };
@@ -210,21 +209,20 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        "",
        true,
        kRed},
-      // A failing step ends the install: nothing after it runs, the choice
-      // waits.
-      {"absent, confirmed, its first step's run fails",
+      // The downloads came and were placed, but the run reports a failure.
+      {"absent, confirmed, nothing pending, its run fails",
        Switch::Absent,
        true,
-       true,
+       false,
        {Action},
        {notice, confirmation, "MsgBox: Enabling Mausberry", "MessageBox: Error code: 3"},
-       {FetchCommand("rc.local")},
+       downloads,
        2,
-       InEtc::Nothing,
-       "",
-       true,
-       kRed,
-       {kInstallScripts[0]},
+       InEtc::Downloaded,
+       "delay=0\n",
+       false,
+       kGreen,
+       kInstallScripts,
        3},
       {"live, no internet",
        Switch::Live,
