@@ -12,8 +12,12 @@ void check_for_software() {
 
   // When no line can be read (no result file, or an empty one), the answer is
   // true: the power-switch enable then tries to move a parked script back,
-  // which fails visibly with its error report, instead of downloading and
-  // installing the switch script over /etc/rc.local on a guess.
+  // instead of downloading and installing the switch script over
+  // /etc/rc.local on a guess. With no parked script that move fails quietly:
+  // the step's status is that of its own removal, so the enable still shows
+  // its success message. Only mv's message on the terminal, and the
+  // power-switch lamp of the refresh that follows, which shows whether
+  // /etc/switch.sh is there, tell otherwise.
   bool parked = true;
   ReadResultFile("/tmp/x.txt", Reading::EveryLine,
                  [&](const std::string& line) { parked = fw::TextEquals(line, "DISABLED"); });

@@ -10,7 +10,7 @@ namespace {
 constexpr fw::Color kOn = 0x00FF80;
 constexpr fw::Color kOff = 0xFF0000;
 
-windowKorvaneUpdater* Main() {
+fw::WindowRef<windowKorvaneUpdater> Main() {
   return windowKorvaneUpdater::Instance();
 }
 

@@ -56,7 +56,7 @@ void window_korvaneupdates::RegisterClass() {
   fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
 }
 
-window_korvaneupdates* window_korvaneupdates::Instance() {
+fw::WindowRef<window_korvaneupdates> window_korvaneupdates::Instance() {
   RegisterClass();
   return fw::ImplicitInstance<window_korvaneupdates>();
 }

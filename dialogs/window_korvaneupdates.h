@@ -17,7 +17,7 @@ class window_korvaneupdates : public fw::Window {
   static void RegisterClass();
 
   // The open Updates window, or a new one. Never shows it.
-  static window_korvaneupdates* Instance();
+  static fw::WindowRef<window_korvaneupdates> Instance();
 
   std::string QualifiedClassName() const override { return kQualifiedClassName; }
   bool IsEventImplemented(const std::string& eventName) override;

@@ -13,7 +13,7 @@ void window_select_mousedelay::RegisterClass() {
   fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
 }
 
-window_select_mousedelay* window_select_mousedelay::Instance() {
+fw::WindowRef<window_select_mousedelay> window_select_mousedelay::Instance() {
   RegisterClass();
   return fw::ImplicitInstance<window_select_mousedelay>();
 }

@@ -18,7 +18,7 @@ class window_select_mousedelay : public fw::Window {
 
   // The open Select Shutdown Delay window, or a new one (never shown by this
   // call).
-  static window_select_mousedelay* Instance();
+  static fw::WindowRef<window_select_mousedelay> Instance();
 
   std::string QualifiedClassName() const override { return kQualifiedClassName; }
   bool IsEventImplemented(const std::string& eventName) override;

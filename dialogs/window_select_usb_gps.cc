@@ -12,7 +12,7 @@ void window_select_usb_gps::RegisterClass() {
   fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
 }
 
-window_select_usb_gps* window_select_usb_gps::Instance() {
+fw::WindowRef<window_select_usb_gps> window_select_usb_gps::Instance() {
   RegisterClass();
   return fw::ImplicitInstance<window_select_usb_gps>();
 }

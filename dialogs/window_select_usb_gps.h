@@ -21,7 +21,7 @@ class window_select_usb_gps : public fw::Window {
   static void RegisterClass();
 
   // The open Select GPS window, or a new one (never shown by this call).
-  static window_select_usb_gps* Instance();
+  static fw::WindowRef<window_select_usb_gps> Instance();
 
   std::string QualifiedClassName() const override { return kQualifiedClassName; }
   bool IsEventImplemented(const std::string& eventName) override;

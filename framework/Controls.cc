@@ -121,10 +121,23 @@ void PushButton::Attached() {
   MakeWindowDefault();
 }
 
-// GTK has one default button per window: of the buttons marked Default, the
-// last one given its properties is the one that Return presses.
+// GTK has one default button per window, which Return presses from a box or
+// when no button has the focus. A window with one button marked Default has
+// it as its default button. Where several are marked, none is preferred over
+// the others: the window has no default button, and Return presses only the
+// button that has the focus.
 void PushButton::MakeWindowDefault() {
-  if (default_ && OwnerWindow()) OwnerWindow()->Native().set_default(Button());
+  fw::Window* window = OwnerWindow();
+  if (!default_ || !window) return;
+  int marked = 0;
+  for (Control* control : window->Controls()) {
+    if (auto* button = dynamic_cast<PushButton*>(control); button && button->default_) ++marked;
+  }
+  if (marked == 1) {
+    window->Native().set_default(Button());
+  } else {
+    window->Native().unset_default();
+  }
 }
 
 std::string PushButton::Caption() const {

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "framework/Events.h"
@@ -54,7 +55,32 @@ void Window::Content::get_preferred_height_vfunc(int& minimum, int& natural) con
   }
 }
 
-Window::Window() {
+bool Window::Content::on_focus(Gtk::DirectionType direction) {
+  if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD) {
+    return Gtk::Fixed::on_focus(direction);
+  }
+  std::vector<Gtk::Widget*> order;
+  for (RectControl* control : window_.TabOrder()) order.push_back(&control->Widget());
+  if (direction == Gtk::DIR_TAB_BACKWARD) std::reverse(order.begin(), order.end());
+  auto next = order.begin();
+  if (Gtk::Widget* current = get_focus_child()) {
+    const auto at = std::find(order.begin(), order.end(), current);
+    if (at != order.end()) {
+      // A control made of parts (a combo box's text and button) moves
+      // within itself first.
+      if (current->child_focus(direction)) return true;
+      next = std::next(at);
+    }
+  }
+  // A control that is hidden, disabled or takes no focus refuses it. Past
+  // the last one, the window starts again from the first.
+  for (; next != order.end(); ++next) {
+    if ((*next)->child_focus(direction)) return true;
+  }
+  return false;
+}
+
+Window::Window() : fixed_(*this) {
   native_.add(fixed_);
   fixed_.show();
   native_.signal_delete_event().connect([this](GdkEventAny*) {
@@ -177,8 +203,21 @@ void Window::Constructor() {
 
 void Window::Show() {
   if (closed_) return;
+  const bool first = !native_.get_visible();
   native_.show();
+  if (first) SetInitialFocus();
   native_.present();
+}
+
+void Window::SetInitialFocus() {
+  // GTK has just put the focus on the first control that takes it, often a
+  // button.
+  native_.unset_focus();
+  for (RectControl* control : TabOrder()) {
+    if (dynamic_cast<ComboBox*>(control) && control->Widget().child_focus(Gtk::DIR_TAB_FORWARD)) {
+      return;
+    }
+  }
 }
 
 void Window::Close() {
@@ -228,6 +267,35 @@ std::vector<Control*> Window::Controls() const {
   all.reserve(controls_.size());
   for (const auto& entry : controls_) all.push_back(entry.second.get());
   return all;
+}
+
+std::vector<RectControl*> Window::TabOrder() const {
+  std::vector<RectControl*> drawn;
+  for (const auto& entry : controls_) {
+    if (auto* control = dynamic_cast<RectControl*>(entry.second.get())) drawn.push_back(control);
+  }
+  std::stable_sort(drawn.begin(), drawn.end(), [](const RectControl* a, const RectControl* b) {
+    return a->TabIndex() < b->TabIndex();
+  });
+  std::vector<RectControl*> order;
+  std::set<const RectControl*> placed;
+  const std::function<void(const std::string&)> addMembers = [&](const std::string& parent) {
+    for (RectControl* control : drawn) {
+      if (control->Parent() != parent || !placed.insert(control).second) continue;
+      order.push_back(control);
+      addMembers(control->Name());
+    }
+  };
+  // The window's own controls, among them those whose parent it lacks.
+  for (RectControl* control : drawn) {
+    const std::string& parent = control->Parent();
+    if (parent.empty() || !dynamic_cast<RectControl*>(ControlByName(parent))) {
+      if (!placed.insert(control).second) continue;
+      order.push_back(control);
+      addMembers(control->Name());
+    }
+  }
+  return order;
 }
 
 void Window::PlaceWidget(Gtk::Widget& widget, int left, int top, int width, int height) {

@@ -4,8 +4,10 @@
 
 #include <gtkmm.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,11 @@ class Window : public std::enable_shared_from_this<Window> {
   // from Layout or CreateControls closes the window and passes on.
   void Constructor();
 
-  // Shows the window and brings it to the front, without waiting.
+  // Shows the window and brings it to the front, without waiting. A window
+  // first shown has the keyboard focus in its first box that takes typing
+  // (a combo box), in tab order; with none, no control has the focus until
+  // Tab or a click gives it one, so that a stray Return or space presses no
+  // button.
   void Show();
   // Ends the window with its controls and timers; it is never found again.
   // The object itself is released once the running handler has returned, so
@@ -86,6 +92,12 @@ class Window : public std::enable_shared_from_this<Window> {
   }
   // Every control in creation order.
   std::vector<Control*> Controls() const;
+  // The drawn controls in keyboard focus order, which Tab follows (Shift+Tab
+  // backwards): the controls of one parent by TabIndex, equal ones in
+  // creation order, each followed by the controls that name it as their
+  // parent (a panel's members), in their own order. The window's own
+  // controls are those that name no parent, or one the window does not hold.
+  std::vector<RectControl*> TabOrder() const;
 
   // Puts a drawn control's widget at window coordinates.
   void PlaceWidget(Gtk::Widget& widget, int left, int top, int width, int height);
@@ -102,15 +114,20 @@ class Window : public std::enable_shared_from_this<Window> {
   // The window's content: controls at fixed places. A window of fixed size
   // asks for exactly its design's size, whatever its controls would like
   // (GTK sizes such a window by what its content asks for).
+  // Tab and Shift+Tab move the focus in the window's TabOrder.
   class Content : public Gtk::Fixed {
    public:
+    explicit Content(const Window& window) : window_(window) {}
     void SetFixedSize(int width, int height);
 
    private:
     void get_preferred_width_vfunc(int& minimum, int& natural) const override;
     void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+    bool on_focus(Gtk::DirectionType direction) override;
+    const Window& window_;
     int width_ = 0, height_ = 0;
   };
+  void SetInitialFocus();
 
   WindowProperties properties_;
   Gtk::Window native_;
@@ -122,8 +139,75 @@ class Window : public std::enable_shared_from_this<Window> {
 };
 
 // The open window registered under the qualified class name, nullptr when
-// there is none.
+// there is none. The pointer is good until the window is released: once it
+// has been closed, that happens as soon as no handler is under way (outside a
+// handler, when the main loop next runs). To hold a window longer, hold a
+// WindowRef.
 Window* GetImplicitWindow(const std::string& qualifiedClassName);
+
+// A handle on a window that knows when the window is gone. A closed window is
+// not released at once (see Window::Close): until it is, the handle still
+// reaches it and it answers IsClosed(). Once it is released the handle is
+// Gone(), and reaching through it raises NilObjectException instead of
+// touching a window that no longer exists. A call made through `->` keeps the
+// window from being released until the call returns. Two handles are equal
+// when they refer to the same window, also after it is gone; a new window
+// that happens to get a released one's address is never taken for it.
+template <class W>
+class WindowRef {
+ public:
+  WindowRef() = default;
+  WindowRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  explicit WindowRef(const std::shared_ptr<W>& window) : window_(window) {}
+  template <class Other>
+  WindowRef(const WindowRef<Other>& other)  // NOLINT(google-explicit-constructor)
+      : window_(other.window_) {}
+
+  bool Gone() const { return window_.expired(); }
+  explicit operator bool() const { return !Gone(); }
+  // The window, kept alive as long as the result is held; nullptr when gone.
+  std::shared_ptr<W> Lock() const { return window_.lock(); }
+
+  // Holds the window while the expression that uses it runs.
+  class Pinned {
+   public:
+    explicit Pinned(std::shared_ptr<W> window) : window_(std::move(window)) {}
+    W* operator->() const { return window_.get(); }
+
+   private:
+    std::shared_ptr<W> window_;
+  };
+  Pinned operator->() const { return Pinned(Live()); }
+  // The window itself; the reference is good while the window is not
+  // released, as GetImplicitWindow's pointer is.
+  W& operator*() const { return *Live(); }
+
+  template <class Other>
+  bool operator==(const WindowRef<Other>& other) const {
+    return !window_.owner_before(other.window_) && !other.window_.owner_before(window_);
+  }
+  // Equal to the window at `window` while this one is not gone.
+  bool operator==(const Window* window) const {
+    const std::shared_ptr<W> held = window_.lock();
+    return static_cast<const Window*>(held.get()) == window;
+  }
+  bool operator==(std::nullptr_t) const { return Gone(); }
+
+  friend std::ostream& operator<<(std::ostream& out, const WindowRef& ref) {
+    if (ref.Gone()) return out << "(window gone)";
+    return out << static_cast<const void*>(ref.Lock().get());
+  }
+
+ private:
+  template <class Other>
+  friend class WindowRef;
+  std::shared_ptr<W> Live() const {
+    std::shared_ptr<W> held = window_.lock();
+    if (!held) throw NilObjectException("The window is gone");
+    return held;
+  }
+  std::weak_ptr<W> window_;
+};
 
 // Number of windows open.
 int OpenWindowCount();
@@ -131,13 +215,16 @@ int OpenWindowCount();
 // Called whenever the last open window has closed.
 void SetLastWindowClosedHandler(std::function<void()> handler);
 
-// The open window of class W, or a new one built with Constructor.
+// The open window of class W, or a new one built with Constructor; never an
+// empty handle.
 template <class W>
-W* ImplicitInstance() {
-  if (Window* open = GetImplicitWindow(W::kQualifiedClassName)) return static_cast<W*>(open);
+WindowRef<W> ImplicitInstance() {
+  if (Window* open = GetImplicitWindow(W::kQualifiedClassName)) {
+    return WindowRef<W>(std::static_pointer_cast<W>(open->shared_from_this()));
+  }
   std::shared_ptr<W> window = std::make_shared<W>();
   window->Constructor();
-  return window.get();
+  return WindowRef<W>(window);
 }
 
 // Registers a class under its qualified name with the events it handles.

@@ -145,6 +145,11 @@ TEST_F(HelpAboutTest, AboutWindowIsAsDesigned) {
                                 control.Widget().get_allocated_height()}),
               std::vector<int>({row.left, row.top, row.width, row.height}));
   }
+  // The information text gives the knowledge-base page that Help opens.
+  EXPECT_NE(std::string(settings::kAboutText)
+                .find("https://" + std::string(settings::kWebHost) +
+                      "/encyclopedia/korvane-knowledge-base/"),
+            std::string::npos);
   EXPECT_EQ(about.OKButton(), about.ControlByName("OKButton"));
   EXPECT_EQ(about.InfoLabel(), about.ControlByName("InfoLabel"));
   EXPECT_EQ(about.VersionLabel(), about.ControlByName("VersionLabel"));

@@ -122,7 +122,7 @@ TEST_F(BackupTest, EachChosenFolderGetsAnArchiveHoldingExactlyThatFolder) {
       if (!atFirstMessage) atFirstMessage = SimPi::Commands();
     };
 
-    windowKorvaneUpdater* main = windowKorvaneUpdater::Instance();
+    auto main = windowKorvaneUpdater::Instance();
     main->btnkorvanebackup_Action(*main->btnkorvanebackup());
     Ui().whileOpen = nullptr;
 

@@ -25,7 +25,7 @@ using testing_support::PumpPending;
 using testing_support::PumpUntil;
 using testing_support::SimPi;
 
-windowKorvaneUpdater* Main() {
+fw::WindowRef<windowKorvaneUpdater> Main() {
   return windowKorvaneUpdater::Instance();
 }
 
@@ -59,7 +59,7 @@ std::ostream& operator<<(std::ostream& out, const Display& d) {
 }
 
 Display Screen() {
-  windowKorvaneUpdater* w = Main();
+  auto w = Main();
   return {w->gpsenabled()->FillColor(),       w->btnenablegpstime()->Enabled(),
           w->btndisablegpstime()->Enabled(),  globalproperties::gpsinstalled,
           w->mausberryenabled()->FillColor(), w->networkingenabled()->FillColor(),

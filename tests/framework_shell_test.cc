@@ -200,7 +200,7 @@ class BusyWindow : public fw::Window {
 };
 
 TEST_F(ShellTest, WhileASynchronousCommandRunsWindowsDrawButTakeNoInput) {
-  BusyWindow* w = fw::ImplicitInstance<BusyWindow>();
+  auto w = fw::ImplicitInstance<BusyWindow>();
   Gtk::Widget& button = w->ControlByName<fw::PushButton>("Button")->Widget();
   ASSERT_TRUE(PumpUntil([&] { return w->ticks > 0; }));
 

@@ -110,11 +110,11 @@ class TestWindow : public fw::Window {
   }
 };
 
-TestWindow* Instance() {
+fw::WindowRef<TestWindow> Instance() {
   return fw::ImplicitInstance<TestWindow>();
 }
 
-fw::PushButton* Button(TestWindow* w) {
+fw::PushButton* Button(const fw::WindowRef<TestWindow>& w) {
   return w->ControlByName<fw::PushButton>("Button1");
 }
 
@@ -136,7 +136,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, BuildsThenShowsThenRaisesOpenOnTheWindowTheGetterFinds) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   EXPECT_EQ(Log(), (std::vector<std::string>{"Layout", "CreateControls", "Caption.Open",
                                              "Open, mapped yes, found itself"}));
   EXPECT_EQ(w->Native().get_title(), "Framework test");
@@ -146,7 +146,7 @@ TEST_F(WindowTest, BuildsThenShowsThenRaisesOpenOnTheWindowTheGetterFinds) {
 }
 
 TEST_F(WindowTest, GetterGivesTheSameWindowWhileOpenAndANewOneAfterClose) {
-  TestWindow* first = Instance();
+  auto first = Instance();
   EXPECT_EQ(Instance(), first);
   EXPECT_EQ(fw::OpenWindowCount(), 1);
   bool lastClosed = false;
@@ -155,16 +155,15 @@ TEST_F(WindowTest, GetterGivesTheSameWindowWhileOpenAndANewOneAfterClose) {
   EXPECT_TRUE(lastClosed);
   EXPECT_EQ(fw::GetImplicitWindow(TestWindow::kQualifiedClassName), nullptr);
   EXPECT_EQ(fw::OpenWindowCount(), 0);
-  // The closed window still exists until its handler is over, so a new window
-  // cannot be mistaken for it by address.
-  TestWindow* second = Instance();
+  // A new window, never taken for the closed one, whatever its address.
+  auto second = Instance();
   EXPECT_NE(second, first);
   EXPECT_FALSE(second->IsClosed());
   EXPECT_EQ(Instance(), second);
 }
 
 TEST_F(WindowTest, AHandlerThatClosesItsWindowKeepsItUntilItReturns) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   const std::weak_ptr<fw::Window> weak = w->weak_from_this();
   bool aliveAfterCommand = false;
   w->onClick = [&] {
@@ -180,7 +179,7 @@ TEST_F(WindowTest, AHandlerThatClosesItsWindowKeepsItUntilItReturns) {
 }
 
 TEST_F(WindowTest, ControlsAreFoundByNameInCreationOrder) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   std::vector<std::string> names;
   for (fw::Control* c : w->Controls()) names.push_back(c->Name() + ":" + c->ClassName());
   EXPECT_EQ(names, (std::vector<std::string>{"Panel:Rectangle", "Button1:PushButton", "Lamp:Oval",
@@ -195,7 +194,7 @@ TEST_F(WindowTest, ControlsAreFoundByNameInCreationOrder) {
 TEST_F(WindowTest, PaneChildKnowsItsWindowOnlyWhileTheWindowExists) {
   ChildTimer loose;
   EXPECT_EQ(loose.Window(), nullptr);
-  TestWindow* w = Instance();
+  auto w = Instance();
   EXPECT_EQ(dynamic_cast<ChildTimer*>(w->ControlByName("Timer1"))->Window(), w);
   loose.SetWindow(*w);
   EXPECT_EQ(loose.Window(), w);
@@ -204,7 +203,7 @@ TEST_F(WindowTest, PaneChildKnowsItsWindowOnlyWhileTheWindowExists) {
 }
 
 TEST_F(WindowTest, ControlsAreDrawnAtTheirExactWindowCoordinates) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   struct Case {
     const char* name;
     int x, y, width, height;
@@ -226,7 +225,7 @@ TEST_F(WindowTest, ControlsAreDrawnAtTheirExactWindowCoordinates) {
 }
 
 // What the window drew at (x, y).
-fw::Color PixelAt(TestWindow* w, int x, int y) {
+fw::Color PixelAt(const fw::WindowRef<TestWindow>& w, int x, int y) {
   Glib::RefPtr<Gdk::Pixbuf> shot = Gdk::Pixbuf::create(w->Native().get_window(), x, y, 1, 1);
   if (!shot) return 0xFFFFFFFF;
   const guint8* p = shot->get_pixels();
@@ -234,7 +233,7 @@ fw::Color PixelAt(TestWindow* w, int x, int y) {
 }
 
 TEST_F(WindowTest, ShapesPaintTheirColoursWithABlackBorder) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   fw::Oval* lamp = w->ControlByName<fw::Oval>("Lamp");
   lamp->SetFillColor(0x00FF80);
   PumpPending();
@@ -245,7 +244,7 @@ TEST_F(WindowTest, ShapesPaintTheirColoursWithABlackBorder) {
 }
 
 TEST_F(WindowTest, EnabledStateAndColoursReachGtkBeforeTheNextEventAndOnlyWhenChanged) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   fw::PushButton* button = Button(w);
   fw::Oval* lamp = w->ControlByName<fw::Oval>("Lamp");
   // The GTK widgets as they are now; looking through the controls would
@@ -298,7 +297,7 @@ TEST_F(WindowTest, EnabledStateAndColoursReachGtkBeforeTheNextEventAndOnlyWhenCh
 }
 
 TEST_F(WindowTest, TimerTicksThatComeWhileAHandlerRunsAreSkipped) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   ASSERT_TRUE(PumpUntil([&] { return w->ticks > 0; }));
   int ticksDuringHandler = -1;
   ASSERT_TRUE(fw::RunHandler(fw::EventSource::User, [&] {
@@ -312,7 +311,7 @@ TEST_F(WindowTest, TimerTicksThatComeWhileAHandlerRunsAreSkipped) {
 }
 
 TEST_F(WindowTest, ClosedWindowRaisesNoMoreTicks) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   ASSERT_TRUE(PumpUntil([&] { return w->ticks > 0; }));
   int ticks = 0;
   w->onTick = [&] { ++ticks; };
@@ -322,7 +321,7 @@ TEST_F(WindowTest, ClosedWindowRaisesNoMoreTicks) {
 }
 
 TEST_F(WindowTest, ClicksAreRefusedWhileAHandlerRunsOrTheButtonIsDisabled) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   bool nested = true;
   w->onClick = [&] { nested = Button(w)->Push(); };
   EXPECT_TRUE(Button(w)->Push());
@@ -336,7 +335,7 @@ TEST_F(WindowTest, ClicksAreRefusedWhileAHandlerRunsOrTheButtonIsDisabled) {
 }
 
 TEST_F(WindowTest, AnUncaughtExceptionEndsTheHandlerWithOneErrorBox) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   struct Case {
     std::function<void()> raise;
     std::string shown;
@@ -372,18 +371,51 @@ TEST_F(WindowTest, CloseBoxClosesOnlyAWindowThatHasOne) {
   for (const bool hasCloseButton : {false, true}) {
     SCOPED_TRACE(hasCloseButton);
     TestWindow::hasCloseButton = hasCloseButton;
-    TestWindow* w = Instance();
+    auto w = Instance();
     EXPECT_EQ(w->Native().get_deletable(), hasCloseButton);
     w->Native().close();  // as the desktop's close box does
     PumpPending(std::chrono::milliseconds(20));
-    EXPECT_EQ(w->IsClosed(), hasCloseButton);
-    EXPECT_EQ(fw::GetImplicitWindow(TestWindow::kQualifiedClassName) == w, !hasCloseButton);
-    if (!w->IsClosed()) w->Close();
+    // A closed window is released as soon as no handler runs.
+    EXPECT_EQ(w.Gone(), hasCloseButton);
+    fw::Window* found = fw::GetImplicitWindow(TestWindow::kQualifiedClassName);
+    if (hasCloseButton) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      EXPECT_EQ(found, w);
+      w->Close();
+    }
   }
 }
 
+// The getter's handle tells a closed window that still exists from one that
+// is gone, and refuses to reach a window that is gone.
+TEST_F(WindowTest, AHandleKnowsWhenItsWindowIsGone) {
+  const fw::WindowRef<TestWindow> w = Instance();
+  const fw::WindowRef<fw::Window> same = w;
+  EXPECT_EQ(same, w);
+  ASSERT_TRUE(fw::RunHandler(fw::EventSource::User, [&] {
+    w->Close();
+    PumpPending(std::chrono::milliseconds(20));
+    // Closed, never found again, but there until the handler is over.
+    EXPECT_FALSE(w.Gone());
+    EXPECT_TRUE(w->IsClosed());
+    EXPECT_EQ(fw::GetImplicitWindow(TestWindow::kQualifiedClassName), nullptr);
+  }));
+  EXPECT_TRUE(PumpUntil([&] { return w.Gone(); }));
+  EXPECT_TRUE(same.Gone());
+  EXPECT_FALSE(w);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(w.Lock(), nullptr);
+  EXPECT_THROW(w->IsClosed(), fw::NilObjectException);
+  EXPECT_THROW((void)*w, fw::NilObjectException);
+  // A new window is never taken for the old one, whatever its address.
+  const fw::WindowRef<TestWindow> next = Instance();
+  EXPECT_NE(next, w);
+  EXPECT_FALSE(next == static_cast<const fw::Window*>(nullptr));
+}
+
 TEST_F(WindowTest, ComboBoxRowsAndTypedText) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   w->AddControl("List", w->New<fw::ComboBox>());
   fw::ComboBox* list = w->ControlByName<fw::ComboBox>("List");
   list->SetProperties({"", 10, 160, 100, 36, 0, {"30", "60"}, 1});
@@ -405,7 +437,7 @@ TEST_F(WindowTest, ComboBoxRowsAndTypedText) {
 
 // Return typed in a combo box presses the window's default button.
 TEST_F(WindowTest, ReturnInAComboBoxPressesTheDefaultButton) {
-  TestWindow* w = Instance();
+  auto w = Instance();
   w->AddControl("Choice", w->New<fw::ComboBox>());
   fw::ComboBox* list = w->ControlByName<fw::ComboBox>("Choice");
   list->SetProperties({"", 10, 160, 100, 22, 0, {"1", "2"}, 0});
@@ -438,7 +470,7 @@ TEST_F(WindowTest, RunRaisesOpenThenMakesTheDefaultWindowAndEndsWhenTheLastWindo
   TestApp app;
   EXPECT_EQ(fw::Application::Current(), &app);
   const int status = app.Run([] {
-    TestWindow* w = Instance();
+    auto w = Instance();
     Log().push_back("made");
     // The window's own button closes it, as a Quit button does.
     w->onClick = [w] { w->Close(); };

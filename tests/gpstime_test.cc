@@ -89,7 +89,7 @@ class GpsTimeTest : public testing_support::ActionTest {
     });
     Main()->Timer1()->SetProperties({fw::Timer::Off, 10000});
     if (stageDevice) {
-      window_select_usb_gps* select = window_select_usb_gps::Instance();
+      auto select = window_select_usb_gps::Instance();
       select->devicelist()->SetText("/dev/ttyUSB0 - Garmin_GPS_18x");
       EXPECT_TRUE(select->btnselect()->Push());
       EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));

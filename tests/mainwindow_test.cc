@@ -11,6 +11,8 @@
 #include "app/KorvaneUpdaterApp.h"
 #include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/RealPointer.h"
+#include "tests/support/SimPi.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -117,7 +119,7 @@ class MainWindowTest : public KorvaneTest {
 
   // The main window as start-up makes it, on screen and laid out.
   W& OpenMainWindow() {
-    W* window = W::Instance();
+    auto window = W::Instance();
     EXPECT_TRUE(PumpUntil([&] { return Drawn(*window); }));
     PumpPending();
     return *window;
@@ -263,7 +265,7 @@ TEST_F(MainWindowTest, FrameIsAFixedSizeTitledWindowWithoutCloseBox) {
 }
 
 TEST_F(MainWindowTest, GetterGivesTheOpenWindowUntilItClosesThenANewOneAsDesigned) {
-  W* first = W::Instance();
+  auto first = W::Instance();
   EXPECT_EQ(W::Instance(), first);
   EXPECT_EQ(fw::GetImplicitWindow(W::kQualifiedClassName), first);
   std::weak_ptr<fw::Window> firstRef = first->weak_from_this();
@@ -274,7 +276,7 @@ TEST_F(MainWindowTest, GetterGivesTheOpenWindowUntilItClosesThenANewOneAsDesigne
   EXPECT_EQ(fw::GetImplicitWindow(W::kQualifiedClassName), nullptr);
   EXPECT_TRUE(firstRef.expired());
 
-  W* second = W::Instance();
+  auto second = W::Instance();
   EXPECT_FALSE(second->IsClosed());
   EXPECT_EQ(second->btnquit()->Caption(), "Quit");
   EXPECT_EQ(W::Instance(), second);
@@ -286,7 +288,7 @@ TEST_F(MainWindowTest, WrapperKnowsItsWindowOnlyWhileTheWindowExists) {
   EXPECT_EQ(timer.Window(), nullptr);
   EXPECT_EQ(shell.Window(), nullptr);
 
-  W* window = W::Instance();
+  auto window = W::Instance();
   timer.SetWindow(*window);
   shell.SetWindow(*window);
   EXPECT_EQ(timer.Window(), window);
@@ -299,10 +301,101 @@ TEST_F(MainWindowTest, WrapperKnowsItsWindowOnlyWhileTheWindowExists) {
 }
 
 TEST_F(MainWindowTest, AnswersForTheEventsItHandles) {
-  W* window = W::Instance();
+  auto window = W::Instance();
   EXPECT_TRUE(window->IsEventImplemented("Open"));
   EXPECT_FALSE(window->IsEventImplemented("Close"));
   EXPECT_FALSE(window->IsEventImplemented("Activate"));
+}
+
+// The name of the control that has the keyboard focus; "" when none has.
+std::string Focused(W& window) {
+  Gtk::Widget* focus = window.Native().get_focus();
+  if (!focus) return "";
+  for (fw::Control* control : window.Controls()) {
+    auto* drawn = dynamic_cast<fw::RectControl*>(control);
+    if (drawn && &drawn->Widget() == focus) return control->Name();
+  }
+  return "(no control)";
+}
+
+// Makes the window the one that the keyboard types into, as a click on its
+// frame would.
+bool TakeKeyboard(W& window) {
+  window.Native().present();
+  return PumpUntil([&] { return window.Native().has_toplevel_focus(); });
+}
+
+// Tab moves through the window's own controls by TabIndex, where each panel
+// comes with its members in their own TabIndex order; disabled buttons are
+// passed over; after the last the focus starts again from the first.
+// Shift+Tab goes back the same way.
+TEST_F(MainWindowTest, TabFollowsTheTabIndexOfTheControlsOfEachParent) {
+  W& window = OpenMainWindow();
+  window.Timer1()->SetProperties({fw::Timer::Off, 10000});
+  // The buttons that the refresh disabled take part too.
+  for (fw::PushButton* button : {window.btnenablenetwork(), window.btndisablegpstime(),
+                                 window.btndisabledirect(), window.btnenabledirect()}) {
+    button->SetEnabled(true);
+  }
+  ASSERT_TRUE(TakeKeyboard(window));
+  ASSERT_EQ(Focused(window), "");
+
+  auto press = [&](unsigned int held) {
+    const std::string before = Focused(window);
+    testing_support::PressKey(GDK_KEY_Tab, held);
+    PumpUntil([&] { return Focused(window) != before; }, std::chrono::seconds(2));
+    return Focused(window);
+  };
+  std::vector<std::string> forward;
+  for (int i = 0; i < 17; ++i) forward.push_back(press(0));
+  EXPECT_EQ(forward, (std::vector<std::string>{
+                         // the bottom row: TabIndex 6, 7, 8
+                         "btnhelp", "btnabout", "btnquit",
+                         // "GPS Time" (12): 0, 1, 4
+                         "btnenablegpstime", "btndisablegpstime", "btn_configgps",
+                         // "Networking" (14): 0, 1, 2, 3, 4
+                         "btndisablenetwork", "btnenablenetwork", "btndisabledirect",
+                         "btnenabledirect", "btneditdirectconfig",
+                         // "Mausberry" (16): 0, 1, 2
+                         "btnenablemausberry", "btndisablemausberry", "btn_configdelay",
+                         // "General" (18): 1 and 4; 0, 2 and 3 are disabled
+                         "btncheckforupdates", "btnkorvanebackup",
+                         // round again
+                         "btnhelp"}));
+  std::vector<std::string> backward;
+  for (int i = 0; i < 3; ++i) backward.push_back(press(GDK_KEY_Shift_L));
+  EXPECT_EQ(backward, (std::vector<std::string>{"btnkorvanebackup", "btncheckforupdates",
+                                                "btn_configdelay"}));
+}
+
+// Right after start-up no button has the focus and Return presses none, so a
+// stray key changes nothing: no command runs and no box or window opens.
+TEST_F(MainWindowTest, ReturnOrSpaceRightAfterStartUpChangesNothing) {
+  for (const unsigned int key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_space}) {
+    SCOPED_TRACE(key);
+    W& window = FreshMain();
+    ASSERT_TRUE(PumpUntil([&] { return Drawn(window); }));
+    ASSERT_TRUE(TakeKeyboard(window));
+    EXPECT_EQ(Focused(window), "");
+    testing_support::SimPi::ClearCommands();
+    Ui().shown.clear();
+
+    testing_support::PressKey(key);
+    // A pressed button reports its click after a short show of being pressed.
+    EXPECT_FALSE(PumpUntil(
+        [&] {
+          return !testing_support::SimPi::Commands().empty() || !Shown().empty() ||
+                 fw::OpenWindowCount() != 1;
+        },
+        std::chrono::milliseconds(800)));
+    EXPECT_EQ(testing_support::SimPi::Commands(), std::vector<std::string>{});
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    EXPECT_EQ(fw::OpenWindowCount(), 1);
+    EXPECT_FALSE(window.IsClosed());
+    // The keys did reach the window: Tab moves the focus to the first button.
+    testing_support::PressKey(GDK_KEY_Tab);
+    EXPECT_TRUE(PumpUntil([&] { return Focused(window) == "btnhelp"; }, std::chrono::seconds(2)));
+  }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class MausberryTest : public testing_support::ActionTest {
       }
     });
     if (stageDelay) {
-      window_select_mousedelay* select = window_select_mousedelay::Instance();
+      auto select = window_select_mousedelay::Instance();
       select->devicelist()->SetListIndex(5);
       EXPECT_TRUE(select->btnselect()->Push());
       EXPECT_TRUE(SimPi::Exists("/tmp/2.sh"));

@@ -69,7 +69,7 @@ std::string WithAssignment(const std::string& text, const std::string& key,
 // A choice made in a selection window: the text in its box, then SELECT.
 template <class Win>
 void Choose(const std::string& text) {
-  Win* window = Win::Instance();
+  auto window = Win::Instance();
   window->devicelist()->SetText(text);
   ASSERT_TRUE(window->btnselect()->Push());
 }
@@ -403,11 +403,11 @@ TEST_F(SelectionTest, BothWindowsAreAsDesigned) {
     fw::PushButton* select;
   };
   FreshMain();
-  Gps* gps = Gps::Instance();
-  Delay* delay = Delay::Instance();
+  auto gps = Gps::Instance();
+  auto delay = Delay::Instance();
   const std::vector<Case> cases = {
-      {gps, "Select GPS", {"Select a device"}, gps->devicelist(), gps->btnselect()},
-      {delay,
+      {&*gps, "Select GPS", {"Select a device"}, gps->devicelist(), gps->btnselect()},
+      {&*delay,
        "Select Shutdown Delay",
        {"Select a Delay in Minutes", "1", "2", "3", "4", "5"},
        delay->devicelist(),
@@ -451,7 +451,7 @@ TEST_F(SelectionTest, BothWindowsAreAsDesigned) {
   // After SELECT closed it, the delay window comes back as designed.
   Choose<Delay>("2");
   testing_support::PumpPending();
-  Delay* again = Delay::Instance();
+  auto again = Delay::Instance();
   EXPECT_EQ(again->devicelist()->RowCount(), 6);
   EXPECT_EQ(again->devicelist()->Text(), "Select a Delay in Minutes");
 }

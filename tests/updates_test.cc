@@ -167,7 +167,7 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
     Ui().shown.clear();
     Ui().dialogAnswers = {c.confirmation};
 
-    window_korvaneupdates* updates = window_korvaneupdates::Instance();
+    auto updates = window_korvaneupdates::Instance();
     updates->btncheckforupdates_Action(*updates->btncheckforupdates());
     Ui().whileOpen = nullptr;
 
@@ -202,7 +202,7 @@ TEST_F(UpdatesTest, DownloadDoesNotWriteThroughALinkLeftInItsPlace) {
   ASSERT_EQ(SimPi::Sh("ln -s /tmp/victim " + kUpdateScript), 0);
   Ui().dialogAnswers = {fw::DialogAnswer::Action};
 
-  window_korvaneupdates* updates = window_korvaneupdates::Instance();
+  auto updates = window_korvaneupdates::Instance();
   updates->btncheckforupdates_Action(*updates->btncheckforupdates());
 
   EXPECT_EQ(SimPi::ReadFile("/tmp/victim"), "untouched\n");
@@ -213,7 +213,7 @@ TEST_F(UpdatesTest, DownloadDoesNotWriteThroughALinkLeftInItsPlace) {
 }
 
 TEST_F(UpdatesTest, MainWindowShowsTheOneUpdatesWindowAfterARefreshEachTime) {
-  windowKorvaneUpdater* main = windowKorvaneUpdater::Instance();
+  auto main = windowKorvaneUpdater::Instance();
   main->btncheckforupdates_Action(*main->btncheckforupdates());
   fw::Window* first = fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName);
   ASSERT_NE(first, nullptr);
@@ -230,9 +230,9 @@ TEST_F(UpdatesTest, MainWindowShowsTheOneUpdatesWindowAfterARefreshEachTime) {
 }
 
 TEST_F(UpdatesTest, ExitClosesTheUpdatesWindowOnly) {
-  windowKorvaneUpdater* main = windowKorvaneUpdater::Instance();
+  auto main = windowKorvaneUpdater::Instance();
   main->btncheckforupdates_Action(*main->btncheckforupdates());
-  window_korvaneupdates* updates = window_korvaneupdates::Instance();
+  auto updates = window_korvaneupdates::Instance();
 
   ASSERT_TRUE(updates->btnexit()->Push());
   PumpPending();
@@ -252,7 +252,7 @@ TEST_F(UpdatesTest, ReleaseNotesAreRestoredAndOpenedWithoutARefresh) {
   const std::string saved = SimPi::ReadFile("/etc/korvane/release_notes.txt.bak");
   SimPi::WriteFile("/etc/korvane/release_notes.txt", "scribbled over\n");
 
-  window_korvaneupdates* updates = window_korvaneupdates::Instance();
+  auto updates = window_korvaneupdates::Instance();
   updates->btnreleasenotes_Action(*updates->btnreleasenotes());
 
   EXPECT_EQ(SimPi::ReadFile("/etc/korvane/release_notes.txt"), saved);
@@ -268,7 +268,7 @@ struct ButtonRow {
 };
 
 TEST_F(UpdatesTest, WindowIsBuiltAsDesigned) {
-  window_korvaneupdates* updates = window_korvaneupdates::Instance();
+  auto updates = window_korvaneupdates::Instance();
   const fw::WindowProperties& p = updates->Properties();
   EXPECT_EQ(p.Title, "Updates");
   EXPECT_EQ(p.Width, 225);
@@ -292,7 +292,7 @@ TEST_F(UpdatesTest, WindowIsBuiltAsDesigned) {
   EXPECT_EQ(order, (std::vector<std::string>{"btncheckforupdates", "btnreleasenotes", "btnexit"}));
   for (const ButtonRow& row : rows) {
     SCOPED_TRACE(row.name);
-    fw::PushButton* button = (updates->*row.accessor)();
+    fw::PushButton* button = ((*updates).*row.accessor)();
     EXPECT_EQ(button, updates->ControlByName(row.name));
     EXPECT_EQ(button->Caption(), row.caption);
     EXPECT_EQ(button->Left(), 20);

@@ -6,7 +6,7 @@ void AboutWindow::RegisterClass() {
   fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
 }
 
-AboutWindow* AboutWindow::Instance() {
+fw::WindowRef<AboutWindow> AboutWindow::Instance() {
   RegisterClass();
   return fw::ImplicitInstance<AboutWindow>();
 }

@@ -15,7 +15,7 @@ class AboutWindow : public fw::Window {
   // nothing.
   static void RegisterClass();
   // The open About window, or a new one; never shows it.
-  static AboutWindow* Instance();
+  static fw::WindowRef<AboutWindow> Instance();
 
   std::string QualifiedClassName() const override { return kQualifiedClassName; }
   bool IsEventImplemented(const std::string& eventName) override;

@@ -35,7 +35,7 @@ void windowKorvaneUpdater::RegisterClass() {
   fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls", "Open"});
 }
 
-windowKorvaneUpdater* windowKorvaneUpdater::Instance() {
+fw::WindowRef<windowKorvaneUpdater> windowKorvaneUpdater::Instance() {
   RegisterClass();
   return fw::ImplicitInstance<windowKorvaneUpdater>();
 }
@@ -73,7 +73,8 @@ void windowKorvaneUpdater::CreateControls() {
   CreateControls1();
 }
 
-// The four panels with their members and titles, and the bottom row.
+// The four panels with their members, the titles of three of them, and the
+// bottom row.
 void windowKorvaneUpdater::CreateControls0() {
   AddControl("Rectangle4", New<fw::Rectangle>());
   ControlByName<fw::Rectangle>("Rectangle4")
@@ -478,7 +479,11 @@ void windowKorvaneUpdater::CreateControls0() {
                                                      .TextAlignment = 0,
                                                      .Multiline = false,
                                                      .Transparent = true});
+}
 
+// The title of the "General" panel, the refresh timer, the line across the
+// networking panel and the asynchronous command runner.
+void windowKorvaneUpdater::CreateControls1() {
   AddControl("Label4", New<fw::Label>());
   ControlByName<fw::Label>("Label4")->SetProperties({.Parent = "",
                                                      .Left = 439,
@@ -491,11 +496,7 @@ void windowKorvaneUpdater::CreateControls0() {
                                                      .TextAlignment = 0,
                                                      .Multiline = false,
                                                      .Transparent = true});
-}
 
-// The controls that are not panel members: the refresh timer, the line across
-// the networking panel and the asynchronous command runner.
-void windowKorvaneUpdater::CreateControls1() {
   {
     std::unique_ptr<_wrapper_Timer1> timer = New<_wrapper_Timer1>();
     timer->Constructor();

@@ -33,7 +33,7 @@ class windowKorvaneUpdater : public fw::Window {
   // nothing.
   static void RegisterClass();
   // The open main window, or a new one.
-  static windowKorvaneUpdater* Instance();
+  static fw::WindowRef<windowKorvaneUpdater> Instance();
 
   std::string QualifiedClassName() const override { return kQualifiedClassName; }
   bool IsEventImplemented(const std::string& eventName) override;

@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
 
   // The window's opening refreshes once: the warm-up of the program. Its
   // timer is stopped so that no tick falls into a measurement.
-  windowKorvaneUpdater* window = windowKorvaneUpdater::Instance();
+  auto window = windowKorvaneUpdater::Instance();
   window->Timer1()->SetProperties({fw::Timer::Off, 10000});
   FloorRefresh();
 

@@ -28,7 +28,7 @@ class ActionTest : public KorvaneTest {
   }
 
   // The main window; made on first use, as the program makes it.
-  static windowKorvaneUpdater* Main() { return windowKorvaneUpdater::Instance(); }
+  static fw::WindowRef<windowKorvaneUpdater> Main() { return windowKorvaneUpdater::Instance(); }
 
   // The Pi back to the scenario, its step scripts kept from now on; the main
   // window stays open.

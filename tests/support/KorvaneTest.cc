@@ -29,7 +29,7 @@ void KorvaneTest::FixClock(const fw::DateTime& at) {
 }
 
 windowKorvaneUpdater& KorvaneTest::OpenMain() {
-  windowKorvaneUpdater* window = windowKorvaneUpdater::Instance();
+  auto window = windowKorvaneUpdater::Instance();
   Ui().shown.clear();
   SimPi::ClearCommands();
   return *window;

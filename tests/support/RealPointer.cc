@@ -30,11 +30,14 @@ void ClickWithPointer(Gtk::Widget& widget) {
   XFlush(display);
 }
 
-void PressKey(unsigned int keysym) {
+void PressKey(unsigned int keysym, unsigned int heldKeysym) {
   Display* display = XDisplay();
+  const KeyCode held = heldKeysym ? XKeysymToKeycode(display, heldKeysym) : 0;
   const KeyCode code = XKeysymToKeycode(display, keysym);
+  if (held) XTestFakeKeyEvent(display, held, True, 0);
   XTestFakeKeyEvent(display, code, True, 0);
   XTestFakeKeyEvent(display, code, False, 0);
+  if (held) XTestFakeKeyEvent(display, held, False, 0);
   XFlush(display);
 }
 

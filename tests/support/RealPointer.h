@@ -9,7 +9,8 @@ namespace testing_support {
 // Moves the pointer to the middle of the widget and clicks the left button.
 void ClickWithPointer(Gtk::Widget& widget);
 
-// Presses and releases one key (an X keysym, e.g. GDK_KEY_Return).
-void PressKey(unsigned int keysym);
+// Presses and releases one key (an X keysym, e.g. GDK_KEY_Return), with the
+// key `heldKeysym` (e.g. GDK_KEY_Shift_L) held down meanwhile when one is given.
+void PressKey(unsigned int keysym, unsigned int heldKeysym = 0);
 
 }  // namespace testing_support
