@@ -223,7 +223,7 @@ TEST_F(InstallChecksTest, BadDownloadsAndFailedInstallsAreReportedAndNothingIsPl
         break;
       case Action::Update:
         Click([] {
-          window_korvaneupdates* updates = window_korvaneupdates::Instance();
+          auto updates = window_korvaneupdates::Instance();
           updates->btncheckforupdates_Action(*updates->btncheckforupdates());
         });
         break;
