@@ -239,6 +239,57 @@ else
     echo "skip X client check: Xvfb or xdpyinfo missing (apt-get install xvfb x11-utils)"
 fi
 
+# --- 7. A host whose /tmp, /home, /root and /run are mounts of their own --
+# (a tmpfs /tmp is the default on many distributions; /home and /root are
+# often partitions of their own). Such a host is made in a mount namespace of
+# its own: each gets a fresh tmpfs, built aside and then moved into place, so
+# that a checkout below one of them stays at its own path.
+tree=$(dirname "$SIM")
+hostlike='set -e
+tree=$1 aside=$2
+shift 2
+for d in /run /root /home /tmp; do
+    mkdir -p "$aside$d"
+    mount -t tmpfs -o mode=0755 "host${d//\//-}" "$aside$d"
+    if [[ $tree/ == "$d"/* ]]; then
+        mkdir -p "$aside$tree"
+        mount --bind "$tree" "$aside$tree"
+    fi
+    echo "host file" > "$aside$d/host-file"
+done
+chmod 1777 "$aside/tmp"
+chmod 0700 "$aside/root"
+for d in /run /root /home /tmp; do mount --no-mtab --move "$aside$d" "$d"; done
+cd "$tree"
+"$@"
+echo "status $?"
+cat /tmp/host-file /home/host-file /root/host-file /run/host-file'
+inside='ctl() { "$SIM_CTL" "$@"; }
+for d in /tmp /home /root /run; do echo "$d: $(findmnt -n -o SOURCE -M $d | tail -n 1)"; done
+touch /tmp/left /root/left /home/left
+ctl reset no-internet && ctl service gpsd running && ctl usb add ttyUSB0 GPS && ctl log clear
+top=$(cut -d/ -f1-3 <<< "$SIM_ROOT")  # where a checkout below them is kept
+for d in /tmp /root /home; do echo "$d: $(ls -A $d | grep -vxF "${top#"$d"/}" | tr "\n" " ")"; done
+ctl state | head -1
+systemctl is-active gpsd'
+out=$(unshare --mount --propagation private -- bash -c "$hostlike" hostlike "$tree" "$TMP/aside" \
+        "$RUN" -- bash -c "$inside" 2>&1)
+check "sim/run and ctl reset where /tmp, /home, /root, /run are mounts of their own" "$out" \
+    test "$out" = "/tmp: sim-tmp
+/home: sim-home
+/root: sim-root
+/run: sim-run
+/tmp: .X11-unix 
+/root: init.sh 
+/home: pi 
+scenario: no-internet
+active
+status 0
+host file
+host file
+host file
+host file"
+
 # --- Speed of one stub call ----------------------------------------------
 "$RUN" -- bash -c '
     per_call() { local s e; s=$(date +%s%N); for _ in $(seq 50); do "$@" > /dev/null 2>&1; done
