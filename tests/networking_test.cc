@@ -116,10 +116,21 @@ TEST_F(NetworkingTest, EnableBringsNetworkingBackAndKeepsItsScript) {
     globalproperties::check_status();
     ASSERT_EQ(Main()->networkingenabled()->FillColor(), kRed);
     Forget();
-    // The step script as the enable leaves it, before the refresh runs its own.
+    // The client, once started, notes where its output goes and keeps
+    // running until the test lets it end (or gives up after 5 s).
+    SimPi::Ctl(
+        "before wicd-client 'o=$(readlink /proc/$$/fd/1); echo \"$o\" > /run/sim/client-output; "
+        "i=0; while [ ! -e /run/sim/client-may-end ]; do i=$((i + 1)); "
+        "[ $i -gt 100 ] && { touch /run/sim/client-gave-up; break; }; sleep 0.05; done'");
+    // The step script as the enable leaves it, before the refresh runs its own,
+    // and whether the client had to give up before the user was told.
     std::string kept;
+    bool clientGaveUp = true;
     Ui().whileOpen = [&](const std::string& entry) {
-      if (entry == kEnabled) kept = SimPi::ReadFile("/tmp/1.sh");
+      if (entry != kEnabled) return;
+      kept = SimPi::ReadFile("/tmp/1.sh");
+      clientGaveUp = SimPi::Exists("/run/sim/client-gave-up");
+      SimPi::WriteFile("/run/sim/client-may-end", "");
     };
 
     Enable();
@@ -131,6 +142,10 @@ TEST_F(NetworkingTest, EnableBringsNetworkingBackAndKeepsItsScript) {
       const Lines log = SimPi::Commands();
       return std::count(log.begin(), log.end(), "wicd-client") == 1;
     }));
+    // Not waited for, its output thrown away.
+    EXPECT_FALSE(clientGaveUp);
+    EXPECT_TRUE(PumpUntil([] { return SimPi::Exists("/run/sim/client-output"); }));
+    EXPECT_EQ(SimPi::ReadFile("/run/sim/client-output"), "/dev/null\n");
     const Lines log = Without(StubCommands(), "wicd-client");
     Lines expected = kOnCommands;
     if (c.initScript) expected.insert(expected.begin(), "init.sh");
