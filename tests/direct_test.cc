@@ -132,9 +132,15 @@ class DirectTest : public testing_support::ActionTest {
 };
 
 TEST_F(DirectTest, EnableDirectServesTheHotspotAndTellsHowToConnect) {
+  Lines ranBeforeProgress = {"(not shown)"};
+  Ui().whileOpen = [&](const std::string& entry) {
+    if (entry == "MsgBox: Enabling Direct Connection") ranBeforeProgress = StubCommands();
+  };
+
   EnableDirect();
 
   EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Enabling Direct Connection", kInstalledDetails}));
+  EXPECT_EQ(ranBeforeProgress, Lines{});
   const Lines log = StubCommands();
   EXPECT_EQ(BeforeRefresh(log), EnableCommands());
   EXPECT_TRUE(EndsWithOneRefresh(log));
@@ -152,11 +158,17 @@ TEST_F(DirectTest, EnableDirectServesTheHotspotAndTellsHowToConnect) {
 TEST_F(DirectTest, DisableDirectPutsTheNormalFilesBack) {
   ResetPi("hotspot-up");
   Forget();
+  // The progress message comes before anything runs.
+  Lines ranBeforeProgress = {"(not shown)"};
+  Ui().whileOpen = [&](const std::string& entry) {
+    if (entry == "MsgBox: Disabling Direct Connection") ranBeforeProgress = StubCommands();
+  };
 
   DisableDirect();
 
   EXPECT_EQ(Ui().shown,
             (Lines{"MsgBox: Disabling Direct Connection", "MsgBox: Direct Connect Disabled."}));
+  EXPECT_EQ(ranBeforeProgress, Lines{});
   const Lines log = StubCommands();
   EXPECT_EQ(BeforeRefresh(log), kDisableCommands);
   EXPECT_TRUE(EndsWithOneRefresh(log));

@@ -71,10 +71,16 @@ class NetworkingTest : public testing_support::ActionTest {
 
 TEST_F(NetworkingTest, DisableSwitchesNetworkingOffThenRefreshes) {
   ASSERT_EQ(Main()->networkingenabled()->FillColor(), kGreen);
+  // The progress message comes before anything runs.
+  Lines ranBeforeProgress = {"(not shown)"};
+  Ui().whileOpen = [&](const std::string& entry) {
+    if (entry == "MsgBox: Disabling Networking") ranBeforeProgress = StubCommands();
+  };
 
   Disable();
 
   EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Disabling Networking", "MsgBox: Networking Disabled."}));
+  EXPECT_EQ(ranBeforeProgress, Lines{});
   const Lines log = StubCommands();
   EXPECT_EQ(BeforeRefresh(log), kNetworkingOffCommands);
   EXPECT_TRUE(EndsWithOneRefresh(log));
@@ -126,7 +132,9 @@ TEST_F(NetworkingTest, EnableBringsNetworkingBackAndKeepsItsScript) {
     // and whether the client had to give up before the user was told.
     std::string kept;
     bool clientGaveUp = true;
+    Lines ranBeforeProgress = {"(not shown)"};
     Ui().whileOpen = [&](const std::string& entry) {
+      if (entry == "MsgBox: Enabling Networking") ranBeforeProgress = StubCommands();
       if (entry != kEnabled) return;
       kept = SimPi::ReadFile("/tmp/1.sh");
       clientGaveUp = SimPi::Exists("/run/sim/client-gave-up");
@@ -137,6 +145,7 @@ TEST_F(NetworkingTest, EnableBringsNetworkingBackAndKeepsItsScript) {
 
     EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Enabling Networking", kEnabled}));
     EXPECT_EQ(kept, kOnScript);
+    EXPECT_EQ(ranBeforeProgress, Lines{});
     // The client starts in the background: its record may come at any time.
     EXPECT_TRUE(PumpUntil([] {
       const Lines log = SimPi::Commands();
