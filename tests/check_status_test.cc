@@ -1,14 +1,18 @@
 // The status refresh and the probes, run against the simulated Pi: what the
 // main window shows, what the user is told, and what is left in /tmp.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Settings.h"
 #include "core/globalproperties.h"
 #include "framework/Events.h"
 #include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
 #include "tests/support/StepScripts.h"
+#include "tests/support/WithoutPermissionOverride.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -17,13 +21,46 @@ using namespace std::chrono_literals;
 using testing_support::CommandsMatching;
 using testing_support::FailStepScriptRemoval;
 using testing_support::kConfused;
+using testing_support::KeepStepScripts;
 using testing_support::kGreen;
 using testing_support::kOffline;
 using testing_support::kRed;
 using testing_support::Pings;
 using testing_support::PumpPending;
 using testing_support::PumpUntil;
+using testing_support::RemovedStepScripts;
+using testing_support::ReplaceResultOfStep;
 using testing_support::SimPi;
+using testing_support::WithoutPermissionOverride;
+
+using Lines = std::vector<std::string>;
+
+// A colour no rule paints: a lamp that shows it was left alone.
+constexpr fw::Color kUntouched = 0x123456;
+
+// The probe scripts, as the system's scripts are written (blanks included).
+const std::string kGpsdProbe =
+    "#!/bin/bash\n"
+    "rm /tmp/x.txt\n"
+    "if systemctl status gpsd|grep -q \"active (running)\";then echo \"ENABLED\">/tmp/x.txt;"
+    "elif systemctl status gpsd|grep -q \"inactive (dead)\";then echo INSTALLED>/tmp/x.txt;"
+    "else echo NOTINSTALLED>/tmp/x.txt;fi \n";
+const std::string kPowerSwitchProbe =
+    "#!/bin/bash\n"
+    "[ -f /etc/switch.sh ] && echo \"ENABLED\" >/tmp/x.txt || echo \"DISABLED\" >/tmp/x.txt \n";
+const std::string kInternetProbe = std::string("ping ") + settings::kPingHost +
+                                   " -c1 > /dev/null && echo 'ALIVE' || echo 'DEAD' \n";
+const std::string kDirectProbe =
+    "#!/bin/bash\n"
+    "rm /tmp/x.txt\n"
+    "if systemctl status hostapd|grep -q \"active (running)\"; then echo \"ENABLED\">/tmp/x.txt;"
+    "else echo \"DISABLED\" >/tmp/x.txt;fi \n"
+    "if systemctl status dnsmasq|grep -q \"active (running)\"; then echo \"ENABLED\">/tmp/x1.txt;"
+    "else echo \"DISABLED\" >/tmp/x1.txt;fi \n";
+const std::string kInstallationProbe =
+    "#!/bin/bash\n"
+    "[ -f /etc/switch.sh.disabled ] && echo \"DISABLED\" >/tmp/x.txt || echo \"ENABLED\" "
+    ">/tmp/x.txt \n";
 
 fw::WindowRef<windowKorvaneUpdater> Main() {
   return windowKorvaneUpdater::Instance();
@@ -107,14 +144,24 @@ TEST_F(CheckStatusTest, EveryStateOfThePi) {
     SimPi::WriteFile("/tmp/x.txt", "ENABLED\n");
     SimPi::WriteFile("/tmp/x1.txt", "ENABLED\n");
     globalproperties::gpsinstalled = !c.expected.gpsinstalled;
+    Main()->networkingenabled()->SetFillColor(kUntouched);
+    Main()->directenabled()->SetFillColor(kUntouched);
     Ui().shown.clear();
     SimPi::ClearCommands();
+    // The networking lamps while the message is shown.
+    std::vector<fw::Color> atMessage;
+    Ui().whileOpen = [&](const std::string&) {
+      atMessage = {Main()->networkingenabled()->FillColor(), Main()->directenabled()->FillColor()};
+    };
 
     globalproperties::check_status();
 
     EXPECT_EQ(Screen(), c.expected);
     EXPECT_EQ(Ui().shown,
               c.confused ? std::vector<std::string>{kConfused} : std::vector<std::string>{});
+    // The message comes before the networking display changes anything.
+    const std::vector<fw::Color> untouched = {kUntouched, kUntouched};
+    EXPECT_EQ(atMessage, c.confused ? untouched : std::vector<fw::Color>());
     EXPECT_TRUE(Main()->btneditdirectconfig()->Enabled());
     EXPECT_TRUE(Main()->btnenablemausberry()->Enabled());
     EXPECT_TRUE(Main()->btndisablemausberry()->Enabled());
@@ -125,6 +172,141 @@ TEST_F(CheckStatusTest, EveryStateOfThePi) {
     EXPECT_EQ(Pings(log), 1);
     EXPECT_EQ(CommandsMatching(log, {"systemctl status hostapd", "systemctl status dnsmasq"}),
               (std::vector<std::string>{"systemctl status hostapd", "systemctl status dnsmasq"}));
+  }
+}
+
+TEST_F(CheckStatusTest, EachProbeRunsItsScriptWordForWord) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    Lines scripts;  // in the order they ran
+  };
+  const Case cases[] = {
+      {.name = "status refresh",
+       .run = [] { globalproperties::check_status(); },
+       .scripts = {kGpsdProbe, kPowerSwitchProbe, kInternetProbe, kDirectProbe}},
+      {.name = "internet probe",
+       .run = [] { globalproperties::check_internet_connectivity(); },
+       .scripts = {kInternetProbe}},
+      {.name = "power-switch installation probe",
+       .run = [] { globalproperties::check_for_software(); },
+       .scripts = {kInstallationProbe}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Reset();
+    KeepStepScripts();
+
+    c.run();
+
+    EXPECT_EQ(RemovedStepScripts(), c.scripts);
+    EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
+  }
+}
+
+// What each line of a result file does: every line applies its rule and the
+// last decides, case is ignored, and a file without a line leaves the lamps
+// and buttons of its probe as they were. Offline, so that the networking
+// display shows the direct flag alone.
+TEST_F(CheckStatusTest, ResultFileRules) {
+  struct Result {
+    const char* marker;  // a piece of the probe's script
+    const char* path;
+    const char* content;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Result> results;
+    Display expected;
+  };
+  const char* const gpsd = "status gpsd";
+  const char* const powerSwitch = "-f /etc/switch.sh ]";
+  const char* const direct = "status hostapd";
+  // What the default scenario shows offline; the rows change what they test.
+  const Display offline{.gps = kRed,
+                        .enableGps = true,
+                        .disableGps = false,
+                        .gpsinstalled = true,
+                        .mausberry = kGreen,
+                        .networking = kRed,
+                        .enableNetwork = true,
+                        .disableNetwork = false,
+                        .direct = kRed,
+                        .enableDirect = true,
+                        .disableDirect = false};
+  auto with = [&](const std::function<void(Display&)>& change) {
+    Display d = offline;
+    change(d);
+    return d;
+  };
+  auto gpsOn = [](Display& d) {
+    d.gps = kGreen;
+    d.enableGps = false;
+    d.disableGps = true;
+  };
+  auto directOn = [](Display& d) {
+    d.direct = kGreen;
+    d.enableDirect = false;
+    d.disableDirect = true;
+    d.enableNetwork = false;
+  };
+  const Case cases[] = {
+      {.name = "gpsd: the last line decides",
+       .results = {{gpsd, "/tmp/x.txt", "INSTALLED\nENABLED\n"}},
+       .expected = with(gpsOn)},
+      {.name = "gpsd: small letters count",
+       .results = {{gpsd, "/tmp/x.txt", "enabled\n"}},
+       .expected = with(gpsOn)},
+      {.name = "gpsd: any other word",
+       .results = {{gpsd, "/tmp/x.txt", "ENABLED\nNOTINSTALLED\n"}},
+       .expected = with([](Display& d) { d.gpsinstalled = false; })},
+      {.name = "gpsd: no line",
+       .results = {{gpsd, "/tmp/x.txt", ""}},
+       .expected = with([](Display& d) {
+         d.gps = kUntouched;
+         d.enableGps = false;
+         d.gpsinstalled = false;
+       })},
+      {.name = "power switch: the last line decides",
+       .results = {{powerSwitch, "/tmp/x.txt", "ENABLED\nDISABLED\n"}},
+       .expected = with([](Display& d) { d.mausberry = kRed; })},
+      {.name = "power switch: small letters count",
+       .results = {{powerSwitch, "/tmp/x.txt", "DISABLED\nenabled\n"}},
+       .expected = offline},
+      {.name = "power switch: no line",
+       .results = {{powerSwitch, "/tmp/x.txt", ""}},
+       .expected = with([](Display& d) { d.mausberry = kUntouched; })},
+      {.name = "direct: the last lines of both decide",
+       .results = {{direct, "/tmp/x.txt", "DISABLED\nENABLED\n"},
+                   {direct, "/tmp/x1.txt", "DISABLED\nenabled\n"}},
+       .expected = with(directOn)},
+      {.name = "direct: hostapd's last line is not ENABLED",
+       .results = {{direct, "/tmp/x.txt", "ENABLED\nDISABLED\n"},
+                   {direct, "/tmp/x1.txt", "ENABLED\n"}},
+       .expected = offline},
+      {.name = "direct: no line from dnsmasq",
+       .results = {{direct, "/tmp/x.txt", "ENABLED\n"}, {direct, "/tmp/x1.txt", ""}},
+       .expected = offline},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Reset();
+    SimPi::Internet(false);
+    for (const Result& r : c.results) ReplaceResultOfStep(r.marker, r.path, r.content);
+    // A state that no rule leaves, so that a probe that changes nothing shows.
+    Main()->gpsenabled()->SetFillColor(kUntouched);
+    Main()->btnenablegpstime()->SetEnabled(false);
+    Main()->btndisablegpstime()->SetEnabled(false);
+    globalproperties::gpsinstalled = false;
+    Main()->mausberryenabled()->SetFillColor(kUntouched);
+    Ui().shown.clear();
+
+    globalproperties::check_status();
+
+    EXPECT_EQ(Screen(), c.expected);
+    EXPECT_TRUE(Ui().shown.empty());
+    EXPECT_FALSE(SimPi::Exists("/tmp/x.txt"));
+    EXPECT_FALSE(SimPi::Exists("/tmp/x1.txt"));
   }
 }
 
@@ -184,27 +366,102 @@ TEST_F(CheckStatusTest, InternetProbeWhoseRunFailsAnswersNo) {
   EXPECT_EQ(Ui().shown, std::vector<std::string>{"MessageBox: Error code: 2"});
 }
 
+// The first line of the result decides, ignoring case; a run whose removal
+// fails answers no without reading it; a result that cannot be read is told.
+TEST_F(CheckStatusTest, InternetProbeAnswers) {
+  struct Case {
+    const char* name;
+    bool internet;
+    const char* result = nullptr;  // what the probe's result file holds instead
+    int removalFails = 0;
+    bool unreadable = false;  // the result file, for this process
+    bool answer;
+    Lines shown = {};
+  };
+  const Case cases[] = {
+      {.name = "online", .internet = true, .answer = true},
+      {.name = "offline", .internet = false, .answer = false},
+      {.name = "the first line decides",
+       .internet = false,
+       .result = "ALIVE\nDEAD\n",
+       .answer = true},
+      {.name = "small letters count", .internet = false, .result = "alive\n", .answer = true},
+      {.name = "no line", .internet = true, .result = "", .answer = false},
+      {.name = "another word", .internet = true, .result = "ALIVE!\n", .answer = false},
+      {.name = "the removal fails",
+       .internet = true,
+       .removalFails = 9,
+       .answer = false,
+       .shown = {"MessageBox: Error code: 9"}},
+      {.name = "a result that cannot be read",
+       .internet = true,
+       .unreadable = true,
+       .answer = false,
+       .shown = {"MessageBox: Error accessing ping file."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Reset();
+    SimPi::Internet(c.internet);
+    if (c.result) ReplaceResultOfStep("ping ", "/tmp/x.txt", c.result);
+    if (c.removalFails) testing_support::FailStepScriptRemoval(c.removalFails);
+    if (c.unreadable) {
+      SimPi::Ctl("before \"rm /tmp/1.sh\" \"chmod 000 /tmp/x.txt\"");
+    }
+    Ui().shown.clear();
+
+    std::optional<WithoutPermissionOverride> noOverride;
+    if (c.unreadable) noOverride.emplace();
+    const bool answer = globalproperties::check_internet_connectivity();
+    noOverride.reset();
+
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(Ui().shown, c.shown);
+    // The result file stays for the next probe or refresh.
+    EXPECT_TRUE(SimPi::Exists("/tmp/x.txt"));
+  }
+}
+
 TEST_F(CheckStatusTest, PowerSwitchInstallationProbe) {
   struct Case {
     const char* name;
     const char* setup;
     bool parked;
+    const char* result = nullptr;  // what the probe's result file holds instead
+    int removalFails = 0;
+    Lines shown = {};
   };
+  const char* const park = "mv /etc/switch.sh /etc/switch.sh.disabled";
   const Case cases[] = {
-      {"parked", "mv /etc/switch.sh /etc/switch.sh.disabled", true},
+      {"parked", park, true},
       {"live", "true", false},
       {"neither", "rm /etc/switch.sh", false},
       {"a folder in the parked file's place", "mkdir /etc/switch.sh.disabled", false},
+      {.name = "the last line decides",
+       .setup = park,
+       .parked = false,
+       .result = "DISABLED\nENABLED\n"},
+      {.name = "small letters count", .setup = "true", .parked = true, .result = "disabled\n"},
+      // Then the enable moves a parked script back rather than install anew.
+      {.name = "no line", .setup = "true", .parked = true, .result = ""},
+      {.name = "the removal fails: reported, and the result read all the same",
+       .setup = park,
+       .parked = true,
+       .removalFails = 7,
+       .shown = {"MessageBox: Error code: 7"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimPi::Reset();
     ASSERT_EQ(SimPi::Sh(c.setup), 0);
+    if (c.result) ReplaceResultOfStep("switch.sh.disabled ]", "/tmp/x.txt", c.result);
+    if (c.removalFails) testing_support::FailStepScriptRemoval(c.removalFails);
+    Ui().shown.clear();
     globalproperties::mausberryinstalled = !c.parked;
     globalproperties::check_for_software();
     EXPECT_EQ(globalproperties::mausberryinstalled, c.parked);
+    EXPECT_EQ(Ui().shown, c.shown);
   }
-  EXPECT_TRUE(Ui().shown.empty());
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 // Pi: what the user is told, with the hotspot's details, what the Pi's
 // commands were asked, the step scripts, the live files left, and the status
 // refresh after.
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/ActionTest.h"
+#include "tests/support/WithoutPermissionOverride.h"
 
 namespace {
 
@@ -24,6 +21,7 @@ using testing_support::kRed;
 using testing_support::PumpPending;
 using testing_support::PumpUntil;
 using testing_support::SimPi;
+using testing_support::WithoutPermissionOverride;
 
 using Lines = std::vector<std::string>;
 
@@ -113,26 +111,6 @@ void ExpectVariants(const Variants& variants) {
   }
 }
 
-// Root without the override of file permissions, for as long as it lives:
-// a file of root's own with mode 000 then cannot be opened by this process.
-// What the process starts still runs with every capability.
-class WithoutPermissionOverride {
- public:
-  WithoutPermissionOverride() {
-    EXPECT_EQ(::syscall(SYS_capget, &header_, saved_), 0);
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    EXPECT_EQ(::syscall(SYS_capset, &header_, reduced), 0);
-  }
-  ~WithoutPermissionOverride() { ::syscall(SYS_capset, &header_, saved_); }
-  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2] = {};
-};
-
 // /tmp mounted noexec, as some installations have it, for as long as it
 // lives: no step script can start.
 class NoExecTmp {
@@ -154,9 +132,15 @@ class DirectTest : public testing_support::ActionTest {
 };
 
 TEST_F(DirectTest, EnableDirectServesTheHotspotAndTellsHowToConnect) {
+  Lines ranBeforeProgress = {"(not shown)"};
+  Ui().whileOpen = [&](const std::string& entry) {
+    if (entry == "MsgBox: Enabling Direct Connection") ranBeforeProgress = StubCommands();
+  };
+
   EnableDirect();
 
   EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Enabling Direct Connection", kInstalledDetails}));
+  EXPECT_EQ(ranBeforeProgress, Lines{});
   const Lines log = StubCommands();
   EXPECT_EQ(BeforeRefresh(log), EnableCommands());
   EXPECT_TRUE(EndsWithOneRefresh(log));
@@ -174,11 +158,17 @@ TEST_F(DirectTest, EnableDirectServesTheHotspotAndTellsHowToConnect) {
 TEST_F(DirectTest, DisableDirectPutsTheNormalFilesBack) {
   ResetPi("hotspot-up");
   Forget();
+  // The progress message comes before anything runs.
+  Lines ranBeforeProgress = {"(not shown)"};
+  Ui().whileOpen = [&](const std::string& entry) {
+    if (entry == "MsgBox: Disabling Direct Connection") ranBeforeProgress = StubCommands();
+  };
 
   DisableDirect();
 
   EXPECT_EQ(Ui().shown,
             (Lines{"MsgBox: Disabling Direct Connection", "MsgBox: Direct Connect Disabled."}));
+  EXPECT_EQ(ranBeforeProgress, Lines{});
   const Lines log = StubCommands();
   EXPECT_EQ(BeforeRefresh(log), kDisableCommands);
   EXPECT_TRUE(EndsWithOneRefresh(log));

@@ -91,10 +91,20 @@ TEST_F(EditorTest, EditorOpensOnTheFileAfterItsCopy) {
     const bool hadSource = SimPi::Exists(c.from), hadTarget = SimPi::Exists(c.to);
     const std::string source = SimPi::ReadFile(c.from), target = SimPi::ReadFile(c.to);
     Forget();
+    // The notice comes before the copy.
+    int copiesAtNotice = -1;
+    Ui().whileOpen = [&](const std::string& entry) {
+      if (entry != kNotice) return;
+      const Lines scripts = RemovedStepScripts();
+      copiesAtNotice = static_cast<int>(std::count_if(
+          scripts.begin(), scripts.end(),
+          [](const std::string& script) { return script.find("\ncp ") != std::string::npos; }));
+    };
 
     (this->*c.act)();
 
     EXPECT_EQ(Ui().shown, c.shown);
+    EXPECT_EQ(copiesAtNotice, c.refreshes ? 0 : -1);  // the release notes have no notice
     const Lines log = StubCommands();
     EXPECT_EQ(Refreshes(log), c.refreshes);
     // The editor comes last, after any refresh, once the copy has run.

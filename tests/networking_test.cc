@@ -71,10 +71,16 @@ class NetworkingTest : public testing_support::ActionTest {
 
 TEST_F(NetworkingTest, DisableSwitchesNetworkingOffThenRefreshes) {
   ASSERT_EQ(Main()->networkingenabled()->FillColor(), kGreen);
+  // The progress message comes before anything runs.
+  Lines ranBeforeProgress = {"(not shown)"};
+  Ui().whileOpen = [&](const std::string& entry) {
+    if (entry == "MsgBox: Disabling Networking") ranBeforeProgress = StubCommands();
+  };
 
   Disable();
 
   EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Disabling Networking", "MsgBox: Networking Disabled."}));
+  EXPECT_EQ(ranBeforeProgress, Lines{});
   const Lines log = StubCommands();
   EXPECT_EQ(BeforeRefresh(log), kNetworkingOffCommands);
   EXPECT_TRUE(EndsWithOneRefresh(log));
@@ -116,21 +122,39 @@ TEST_F(NetworkingTest, EnableBringsNetworkingBackAndKeepsItsScript) {
     globalproperties::check_status();
     ASSERT_EQ(Main()->networkingenabled()->FillColor(), kRed);
     Forget();
-    // The step script as the enable leaves it, before the refresh runs its own.
+    // The client, once started, notes where its output goes and keeps
+    // running until the test lets it end (or gives up after 5 s).
+    SimPi::Ctl(
+        "before wicd-client 'o=$(readlink /proc/$$/fd/1); echo \"$o\" > /run/sim/client-output; "
+        "i=0; while [ ! -e /run/sim/client-may-end ]; do i=$((i + 1)); "
+        "[ $i -gt 100 ] && { touch /run/sim/client-gave-up; break; }; sleep 0.05; done'");
+    // The step script as the enable leaves it, before the refresh runs its own,
+    // and whether the client had to give up before the user was told.
     std::string kept;
+    bool clientGaveUp = true;
+    Lines ranBeforeProgress = {"(not shown)"};
     Ui().whileOpen = [&](const std::string& entry) {
-      if (entry == kEnabled) kept = SimPi::ReadFile("/tmp/1.sh");
+      if (entry == "MsgBox: Enabling Networking") ranBeforeProgress = StubCommands();
+      if (entry != kEnabled) return;
+      kept = SimPi::ReadFile("/tmp/1.sh");
+      clientGaveUp = SimPi::Exists("/run/sim/client-gave-up");
+      SimPi::WriteFile("/run/sim/client-may-end", "");
     };
 
     Enable();
 
     EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Enabling Networking", kEnabled}));
     EXPECT_EQ(kept, kOnScript);
+    EXPECT_EQ(ranBeforeProgress, Lines{});
     // The client starts in the background: its record may come at any time.
     EXPECT_TRUE(PumpUntil([] {
       const Lines log = SimPi::Commands();
       return std::count(log.begin(), log.end(), "wicd-client") == 1;
     }));
+    // Not waited for, its output thrown away.
+    EXPECT_FALSE(clientGaveUp);
+    EXPECT_TRUE(PumpUntil([] { return SimPi::Exists("/run/sim/client-output"); }));
+    EXPECT_EQ(SimPi::ReadFile("/run/sim/client-output"), "/dev/null\n");
     const Lines log = Without(StubCommands(), "wicd-client");
     Lines expected = kOnCommands;
     if (c.initScript) expected.insert(expected.begin(), "init.sh");

@@ -3,6 +3,7 @@
 // staged for each choice or typed text (and that running it does exactly
 // that), the check an enable makes before it runs the staged script, and
 // which choice wins.
+#include <gtkmm.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 #include "dialogs/window_select_usb_gps.h"
 #include "framework/Dialogs.h"
 #include "framework/Window.h"
+#include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/StepScripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -45,6 +48,39 @@ std::vector<std::string> Rows(fw::ComboBox& list) {
   std::sort(rows.begin(), rows.end());
   return rows;
 }
+
+// The rows in the order in which `find` lists the devices' nodes, as the
+// scan must keep them.
+std::vector<std::string> InFindOrder(std::vector<std::string> rows) {
+  const std::string listing = SimPi::ShOutput("find /sys/bus/usb/devices/usb*/ -name dev");
+  auto at = [&](const std::string& row) {
+    const std::string node = row.substr(std::string("/dev/").size(), row.find(" - ") - 5);
+    return listing.find("/" + node + "/dev\n");
+  };
+  std::sort(rows.begin(), rows.end(),
+            [&](const std::string& a, const std::string& b) { return at(a) < at(b); });
+  return rows;
+}
+
+// The rows as the list holds them.
+std::vector<std::string> ListedRows(fw::ComboBox& list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list.RowCount(); ++i) rows.push_back(list.RowAt(i));
+  return rows;
+}
+
+const char* const kScanScript =
+    "#!/bin/bash\n"
+    "for sysdevpath in $(find /sys/bus/usb/devices/usb*/ -name dev); do\n"
+    "(\n"
+    "syspath=\"${sysdevpath%/dev}\"\n"
+    "devname=\"$(udevadm info -q name -p $syspath)\"\n"
+    "[[ \"$devname\" == \"bus/\"* ]] && exit\n"
+    "eval \"$(udevadm info -q property --export -p $syspath)\"\n"
+    "[[ -z \"$ID_SERIAL\" ]] && exit\n"
+    "echo \"/dev/$devname - $ID_SERIAL\"\n"
+    ")\n"
+    "done\n";
 
 bool Executable(const std::string& path) {
   struct stat st {};
@@ -88,6 +124,7 @@ TEST_F(SelectionTest, DeviceScanListsDevicesWithASerialButNoInputDevices) {
     const char* name;
     std::vector<std::string> usb;  // "usb add" arguments after "usb clear"; none: the default's
     std::vector<std::string> rows;
+    int removalFails = 0;  // the status the scan's run ends with
   };
   const std::vector<Case> cases = {
       {"receiver on ttyACM0, keyboard on input/event0", {}, {kReceiverRow}},
@@ -96,6 +133,13 @@ TEST_F(SelectionTest, DeviceScanListsDevicesWithASerialButNoInputDevices) {
         "ttyUSB3", "ttyUSB4 Garmin_GPS_18x"},
        {"/dev/ttyUSB4 - Garmin_GPS_18x"}},
       {"no device with a serial", {"ttyUSB3"}, {}},
+      {"in the order find lists them, not sorted",
+       {"ttyUSB2 Beta_GPS", "ttyUSB3 Gamma_GPS", "ttyUSB1 Alpha_GPS"},
+       {"/dev/ttyUSB1 - Alpha_GPS", "/dev/ttyUSB2 - Beta_GPS", "/dev/ttyUSB3 - Gamma_GPS"}},
+      {.name = "a scan whose run fails: reported, and the list filled all the same",
+       .usb = {},
+       .rows = {kReceiverRow},
+       .removalFails = 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,6 +148,13 @@ TEST_F(SelectionTest, DeviceScanListsDevicesWithASerialButNoInputDevices) {
       SimPi::Ctl("usb clear");
       for (const std::string& device : c.usb) SimPi::Ctl("usb add " + device);
     }
+    testing_support::KeepStepScripts();
+    if (c.removalFails) {
+      testing_support::FailStepScriptRemoval(c.removalFails);
+      // Only the scan's run fails: the fault ends when its list is removed.
+      SimPi::Ctl("before \"rm /tmp/devicelist.txt\" '" + std::string(KORVANE_SOURCE_DIR) +
+                 "/sim/ctl fail \"rm /tmp/1.sh\" 0'");
+    }
 
     ASSERT_TRUE(main.btn_configgps()->Push());
 
@@ -111,10 +162,75 @@ TEST_F(SelectionTest, DeviceScanListsDevicesWithASerialButNoInputDevices) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return window->Native().get_mapped(); }));
     // The raw bus nodes (hubs and devices, all with serials) never show.
-    EXPECT_EQ(Rows(*window->devicelist()), c.rows);
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(ListedRows(*window->devicelist()), InFindOrder(c.rows));
+    EXPECT_EQ(Shown(), c.removalFails ? std::vector<std::string>{"MessageBox: Error code: " +
+                                                                 std::to_string(c.removalFails)}
+                                      : std::vector<std::string>{});
+    EXPECT_EQ(testing_support::FirstRemovedStepScript(), kScanScript);
     EXPECT_FALSE(SimPi::Exists("/tmp/devicelist.txt"));
     EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
+  }
+}
+
+// "C" refreshes the status, then shows its window: the GPS list is filled
+// before the refresh, the delay window made only after it, and a window that
+// is open already comes to the front only once the refresh is over.
+TEST_F(SelectionTest, ConfigButtonRefreshesTheStatusThenShowsItsWindow) {
+  struct Case {
+    const char* name;
+    std::function<fw::PushButton*(W&)> button;
+    std::function<fw::Window*()> window;
+    bool madeBeforeRefresh;
+  };
+  const std::vector<Case> cases = {
+      {.name = "Select GPS",
+       .button = [](W& main) { return main.btn_configgps(); },
+       .window = [] { return OpenWindow<Gps>(); },
+       .madeBeforeRefresh = true},
+      {.name = "Select Shutdown Delay",
+       .button = [](W& main) { return main.btn_configdelay(); },
+       .window = [] { return OpenWindow<Delay>(); },
+       .madeBeforeRefresh = false},
+  };
+  // Whether the window has the keyboard focus, once the X server has told.
+  auto active = [](fw::Window* window) {
+    gdk_display_sync(gdk_display_get_default());
+    testing_support::PumpPending(std::chrono::milliseconds(20));
+    return window && window->Native().is_active();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& main = FreshMain();
+    // Online while the hotspot serves: the refresh shows a message.
+    SimPi::Service("hostapd", "running");
+    SimPi::Service("dnsmasq", "running");
+    const std::string confused = testing_support::kConfused;
+    bool existed = false;
+    std::vector<std::string> rows;
+    Ui().whileOpen = [&](const std::string&) {
+      fw::Window* window = c.window();
+      existed = window != nullptr;
+      if (auto* gps = dynamic_cast<Gps*>(window)) rows = ListedRows(*gps->devicelist());
+    };
+
+    ASSERT_TRUE(c.button(main)->Push());
+
+    EXPECT_EQ(Shown(), std::vector<std::string>{confused});
+    EXPECT_EQ(existed, c.madeBeforeRefresh);
+    EXPECT_EQ(rows, c.madeBeforeRefresh ? std::vector<std::string>{kReceiverRow}
+                                        : std::vector<std::string>{});
+    ASSERT_NE(c.window(), nullptr);
+
+    // Again, with the window open behind the main window.
+    main.Show();
+    ASSERT_TRUE(PumpUntil([&] { return active(&main); }));
+    bool activeAtRefresh = true;
+    Ui().whileOpen = [&](const std::string&) { activeAtRefresh = active(c.window()); };
+
+    ASSERT_TRUE(c.button(main)->Push());
+
+    EXPECT_FALSE(activeAtRefresh);
+    EXPECT_TRUE(PumpUntil([&] { return active(c.window()); }));
   }
 }
 
@@ -159,9 +275,10 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
   struct Case {
     const char* name;
     Kind window;
-    std::string text;   // what the box holds at SELECT
-    std::string line;   // the staged edit line; empty: nothing is staged
-    std::string value;  // the value the edit puts in place
+    std::string text;    // what the box holds at SELECT
+    std::string line;    // the staged edit line; empty: nothing is staged
+    std::string value;   // the value the edit puts in place
+    int chmodFails = 0;  // the status "chmod +x /tmp/2.sh" reports
   };
   const std::string refused = "MessageBox: " + std::string(Gps::kDeviceRefused);
   const std::string duh = "MsgBox: You need to select a number, duh!";
@@ -204,6 +321,18 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
       {"negative", Minutes, "-1", "", ""},
       {"empty", Minutes, "", "", ""},
       {"no number", Minutes, "abc", "", ""},
+      {.name = "listed device, chmod fails",
+       .window = Device,
+       .text = "/dev/ttyACM0 - u-blox_7",
+       .line = R"(sed -i -r 's/DEVICES=.*/DEVICES="\/dev\/ttyACM0"/g' /etc/default/gpsd)",
+       .value = "/dev/ttyACM0",
+       .chmodFails = 9},
+      {.name = "row 3, chmod fails",
+       .window = Minutes,
+       .text = "3",
+       .line = R"(sed -i -r 's/delay=.*/delay=3/g' /etc/switch.sh)",
+       .value = "3",
+       .chmodFails = 9},
   };
   FreshMain();
   const std::string gpsd = SimPi::ReadFile("/etc/default/gpsd");
@@ -215,6 +344,7 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
     SimPi::WriteFile("/etc/switch.sh", switchScript);
     Ui().shown.clear();
     globalproperties::mousedelay = -1;
+    SimPi::Ctl("fail \"chmod +x /tmp/2.sh\" " + std::to_string(c.chmodFails));
 
     if (c.window == Device) {
       Choose<Gps>(c.text);
@@ -235,7 +365,10 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
       }
       continue;
     }
-    EXPECT_TRUE(Shown().empty());
+    // A failing chmod is reported; the window closes all the same.
+    EXPECT_EQ(Shown(), c.chmodFails ? std::vector<std::string>{"MessageBox: Error code: " +
+                                                               std::to_string(c.chmodFails)}
+                                    : std::vector<std::string>{});
     EXPECT_EQ(fw::OpenWindowCount(), 1);
     EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\n" + c.line + "\n");
     ASSERT_TRUE(Executable("/tmp/2.sh"));

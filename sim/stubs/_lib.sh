@@ -19,6 +19,7 @@ sim_begin() {
     fi
     sim_line="$sim_name${1+ $*}"
     printf '%s\n' "$sim_line" >> $SIM/commands.log
+    [ -s $SIM/faults/before ] && sim_before
     if [ -s $SIM/faults/delay ]; then
         sim_rule delay
         [ -n "$sim_value" ] && sleep "$sim_value"
@@ -30,6 +31,49 @@ sim_begin() {
             exit "$sim_value"
         fi
     fi
+}
+
+# sim_before: runs, in order, the shell command of every "before" rule that
+# matches this call (a rule is "CMD [ARGS...]<TAB>COMMAND"), with no input and
+# the command's standard output and error.
+sim_before() {
+    while IFS='	' read -r _pat _cmd; do  # IFS: a tab
+        case "$_pat" in "$sim_name"|"$sim_name "*) ;; *) continue ;; esac
+        case "$sim_line" in "$_pat"*) sh -c "$_cmd" < /dev/null ;; esac
+    done < $SIM/faults/before
+}
+
+# sim_wrapped REAL "$@": the body of a real tool that ctl wrapped (REAL is the
+# tool itself). A call whose line starts with a wrapped pattern is recorded
+# and obeys the rules like a stub's call, except that the tool does its work
+# before a fail rule sets the exit status; every other call goes straight to
+# the tool.
+sim_wrapped() {
+    _real=$1
+    shift
+    [ -s $SIM/faults/wrap ] || exec "$_real" "$@"
+    sim_line="$sim_name${1+ $*}"
+    _hit=
+    while read -r _pat; do
+        case "$sim_line" in "$_pat"*) _hit=1 ;; esac
+    done < $SIM/faults/wrap
+    [ -n "$_hit" ] || exec "$_real" "$@"
+    printf '%s\n' "$sim_line" >> $SIM/commands.log
+    [ -s $SIM/faults/before ] && sim_before
+    if [ -s $SIM/faults/delay ]; then
+        sim_rule delay
+        [ -n "$sim_value" ] && sleep "$sim_value"
+    fi
+    "$_real" "$@"
+    _status=$?
+    if [ -s $SIM/faults/fail ]; then
+        sim_rule fail
+        if [ -n "$sim_value" ] && [ "$sim_value" != 0 ]; then
+            echo "$sim_name: simulated failure (exit $sim_value)" >&2
+            exit "$sim_value"
+        fi
+    fi
+    exit $_status
 }
 
 # sim_rule fail|delay: sets sim_value from the last rule that matches this

@@ -170,6 +170,11 @@ row 'ctl fail "systemctl stop" 5'   'systemctl start gpsd && systemctl is-active
 row 'ctl fail wget 4; ctl fail wget 0' "cd /tmp && wget -q $u/gpsd && echo fetched" 0 'fetched'
 row 'ctl fail init.sh 1'            '/root/init.sh'              1 'init.sh: simulated failure \(exit 1\)'
 row 'ctl delay leafpad 0.3'         's=$(date +%s%N); /usr/bin/leafpad /etc/hostapd/hostapd.conf; echo $(( ($(date +%s%N) - s) / 100000000 ))' 0 '[3-9]'
+row 'ctl fail "chmod +x /tmp/f" 9' 'touch /tmp/f; chmod +x /tmp/f; s=$?; test -x /tmp/f && echo "made executable, reported $s"' 0 'made executable, reported 9'
+row 'ctl fail "rm /tmp/1.sh" 3'    'touch /tmp/1.sh /tmp/o; rm /tmp/o; o=$?; rm /tmp/1.sh; s=$?; ls /tmp/1.sh /tmp/o; echo "$o $s; $(ctl log | tr "\n" ";")"' 0 '0 3; rm /tmp/1.sh;'
+row 'ctl before "rm /tmp/1.sh" ": > /tmp/x.txt"' 'echo ALIVE > /tmp/x.txt; touch /tmp/1.sh; rm /tmp/1.sh; wc -c < /tmp/x.txt' 0 '0'
+row 'ctl before wicd-client '"'"'o=$(readlink /proc/$$/fd/1); echo "$o" > /run/sim/out'"'" 'wicd-client > /dev/null; cat /run/sim/out' 0 '/dev/null'
+row 'ctl keep-steps'                'echo first > /tmp/1.sh; rm /tmp/1.sh; echo second > /tmp/1.sh; rm /tmp/1.sh; cat /run/sim/steps/0 /run/sim/steps/1 | tr "\n" " "' 0 'first second '
 row ''                              'udevadm info -q name -p /sys/bus/usb/devices/usb1' 0 'bus/usb/001/001'
 row ''                              "$scan" 0 '/dev/ttyACM0 - u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_Receiver'
 row ''                              "$scan" 0 '/dev/input/event0 - Logitech_USB_Keyboard_K120'
@@ -240,6 +245,57 @@ if command -v Xvfb > /dev/null && command -v xdpyinfo > /dev/null; then
 else
     echo "skip X client check: Xvfb or xdpyinfo missing (apt-get install xvfb x11-utils)"
 fi
+
+# --- 7. A host whose /tmp, /home, /root and /run are mounts of their own --
+# (a tmpfs /tmp is the default on many distributions; /home and /root are
+# often partitions of their own). Such a host is made in a mount namespace of
+# its own: each gets a fresh tmpfs, built aside and then moved into place, so
+# that a checkout below one of them stays at its own path.
+tree=$(dirname "$SIM")
+hostlike='set -e
+tree=$1 aside=$2
+shift 2
+for d in /run /root /home /tmp; do
+    mkdir -p "$aside$d"
+    mount -t tmpfs -o mode=0755 "host${d//\//-}" "$aside$d"
+    if [[ $tree/ == "$d"/* ]]; then
+        mkdir -p "$aside$tree"
+        mount --bind "$tree" "$aside$tree"
+    fi
+    echo "host file" > "$aside$d/host-file"
+done
+chmod 1777 "$aside/tmp"
+chmod 0700 "$aside/root"
+for d in /run /root /home /tmp; do mount --no-mtab --move "$aside$d" "$d"; done
+cd "$tree"
+"$@"
+echo "status $?"
+cat /tmp/host-file /home/host-file /root/host-file /run/host-file'
+inside='ctl() { "$SIM_CTL" "$@"; }
+for d in /tmp /home /root /run; do echo "$d: $(findmnt -n -o SOURCE -M $d | tail -n 1)"; done
+touch /tmp/left /root/left /home/left
+ctl reset no-internet && ctl service gpsd running && ctl usb add ttyUSB0 GPS && ctl log clear
+top=$(cut -d/ -f1-3 <<< "$SIM_ROOT")  # where a checkout below them is kept
+for d in /tmp /root /home; do echo "$d: $(ls -A $d | grep -vxF "${top#"$d"/}" | tr "\n" " ")"; done
+ctl state | head -1
+systemctl is-active gpsd'
+out=$(unshare --mount --propagation private -- bash -c "$hostlike" hostlike "$tree" "$TMP/aside" \
+        "$RUN" -- bash -c "$inside" 2>&1)
+check "sim/run and ctl reset where /tmp, /home, /root, /run are mounts of their own" "$out" \
+    test "$out" = "/tmp: sim-tmp
+/home: sim-home
+/root: sim-root
+/run: sim-run
+/tmp: .X11-unix 
+/root: init.sh 
+/home: pi 
+scenario: no-internet
+active
+status 0
+host file
+host file
+host file
+host file"
 
 # --- Speed of one stub call ----------------------------------------------
 "$RUN" -- bash -c '

@@ -1,12 +1,12 @@
-// The step scripts that runs remove, kept for tests, and a failing removal.
-// The simulated Pi has no rm stub: its real rm (in the throw-away /usr/bin,
-// renewed by every reset) is wrapped instead. "rm /tmp/1.sh" then first
-// copies the script it removes to /run/sim/steps/N (N counting from 0) while
-// that folder exists, and obeys the simulator's fault rules like a stub
-// command, so `sim/ctl fail "rm /tmp/1.sh" STATUS` makes the removal report
-// STATUS. Every other rm call goes straight to the real rm.
+// The step scripts that runs remove, kept for tests, and a failing removal,
+// through the simulated Pi's wrapper of its real rm (see sim/README.md,
+// "Real tools"): "rm /tmp/1.sh" is recorded in the command log and obeys the
+// fault rules like a stub command, and `sim/ctl keep-steps` makes it first
+// copy the script it removes to /run/sim/steps/N (N counting from 0) while
+// that folder exists. Every other rm call goes straight to the real rm.
 #pragma once
 
+#include <glibmm/shell.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,33 +16,16 @@
 
 namespace testing_support {
 
-// Wraps the Pi's rm, unless it is wrapped already since the last reset.
+// Wraps the Pi's rm for "rm /tmp/1.sh", unless it is wrapped already since
+// the last reset.
 inline void WrapStepScriptRemoval() {
-  ASSERT_EQ(SimPi::Sh("[ -e /usr/bin/rm.real ] && exit 0\n"
-                      "cp /usr/bin/rm /usr/bin/rm.real && cat > /usr/bin/rm <<'EOF' &&"
-                      " chmod 755 /usr/bin/rm\n"
-                      "#!/bin/sh\n"
-                      "[ \"$*\" = /tmp/1.sh ] || exec /usr/bin/rm.real \"$@\"\n"
-                      "if [ -f /tmp/1.sh ] && [ -d /run/sim/steps ]; then\n"
-                      "  n=0\n"
-                      "  while [ -e /run/sim/steps/$n ]; do n=$((n + 1)); done\n"
-                      "  /usr/bin/cp /tmp/1.sh /run/sim/steps/$n\n"
-                      "fi\n"
-                      "/usr/bin/rm.real /tmp/1.sh\n"
-                      "real=$?\n"
-                      "[ -d /run/sim ] || exit $real\n"
-                      ". /usr/local/sbin/_lib.sh\n"
-                      "sim_begin \"$@\"\n"
-                      "exit $real\n"
-                      "EOF\n"),
-            0);
+  SimPi::Ctl("wrap \"rm /tmp/1.sh\"");
 }
 
 // From now on, until the next reset, the step scripts that runs remove are
 // kept.
 inline void KeepStepScripts() {
-  WrapStepScriptRemoval();
-  ASSERT_EQ(SimPi::Sh("mkdir -p /run/sim/steps"), 0);
+  SimPi::Ctl("keep-steps");
 }
 
 // The step scripts removed since they were first kept (or the last
@@ -75,10 +58,22 @@ inline void ForgetStepScripts() {
   SimPi::Sh("rm -f /run/sim/steps/*");
 }
 
+// From now on, when a step script that holds `marker` is removed, the
+// result file at `path` holds `content` instead of what the script wrote
+// (an empty content: a file without a line). Until the next reset.
+inline void ReplaceResultOfStep(const std::string& marker, const std::string& path,
+                                const std::string& content) {
+  std::string escaped;
+  for (const char c : content) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+  const std::string hook = "grep -qF -- " + Glib::shell_quote(marker) +
+                           " /tmp/1.sh && printf '%b' " + Glib::shell_quote(escaped) + " > " +
+                           path + "; :";
+  SimPi::Ctl("before \"rm /tmp/1.sh\" " + Glib::shell_quote(hook));
+}
+
 // From now on "rm /tmp/1.sh" reports STATUS (0 lifts the fault); the script
 // is removed all the same.
 inline void FailStepScriptRemoval(int status) {
-  WrapStepScriptRemoval();
   SimPi::Ctl("fail \"rm /tmp/1.sh\" " + std::to_string(status));
 }
 
