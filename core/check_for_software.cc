@@ -4,19 +4,22 @@
 namespace globalproperties {
 
 void check_for_software() {
-  const ScriptRun run = run_script(
+  const ScriptRun run = run_probe(
       {"#!/bin/bash",
        "[ -f /etc/switch.sh.disabled ] && echo \"DISABLED\" >/tmp/x.txt || echo \"ENABLED\" "
        ">/tmp/x.txt "});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
 
-  // When no line can be read (no result file, or an empty one), the answer is
-  // true: the power-switch enable then tries to move a parked script back,
-  // which fails visibly with its error report, instead of downloading and
-  // installing the switch script over /etc/rc.local on a guess.
+  // When no line can be read (no result file, or an empty one, or a run that
+  // timed out), the answer is true: the power-switch enable then tries to
+  // move a parked script back, which fails visibly with its error report,
+  // instead of downloading and installing the switch script over
+  // /etc/rc.local on a guess.
   bool parked = true;
-  ReadResultFile("/tmp/x.txt", Reading::EveryLine,
-                 [&](const std::string& line) { parked = fw::TextEquals(line, "DISABLED"); });
+  if (!run.TimedOut) {
+    ReadResultFile("/tmp/x.txt", Reading::EveryLine,
+                   [&](const std::string& line) { parked = fw::TextEquals(line, "DISABLED"); });
+  }
   mausberryinstalled = parked;
 }
 

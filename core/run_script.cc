@@ -17,7 +17,8 @@ std::unique_ptr<fw::Shell> NewCommandRunner() {
 }
 
 ScriptRun run_script(const std::vector<std::string>& lines, const std::string& runCommand,
-                     const std::string& removalCommand, const std::vector<std::string>& followUps) {
+                     const std::string& removalCommand, const std::vector<std::string>& followUps,
+                     std::chrono::milliseconds timeLimit) {
   std::vector<std::string> texts = lines;
   texts.insert(texts.end(), {runCommand, removalCommand});
   texts.insert(texts.end(), followUps.begin(), followUps.end());
@@ -33,6 +34,11 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
 
   ScriptRun run;
   run.Runner = NewCommandRunner();
+  run.Runner->TimeOut = static_cast<int>(timeLimit.count());
+  const auto execute = [&run](const std::string& command) {
+    run.Runner->Execute(command);
+    run.TimedOut = run.TimedOut || run.Runner->TimedOut();
+  };
   {
     // The scripts download into their working directory and move the files
     // on from there. A fresh, empty, root-only folder for each run makes sure
@@ -40,10 +46,10 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
     // name (wget would save the new one beside it as NAME.1).
     const fw::TemporaryFolder folder;
     run.Runner->SetWorkingDirectory(folder.Path());
-    run.Runner->Execute("chmod +x /tmp/1.sh");
-    run.Runner->Execute(runCommand);
-    run.Runner->Execute(removalCommand);
-    for (const std::string& command : followUps) run.Runner->Execute(command);
+    execute("chmod +x /tmp/1.sh");
+    execute(runCommand);
+    execute(removalCommand);
+    for (const std::string& command : followUps) execute(command);
   }
   // Whatever the caller still runs on the runner runs from the root folder.
   run.Runner->SetWorkingDirectory("/");
@@ -51,6 +57,10 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
   run.Status = run.Runner->ExitCode();
   if (run.Status != 0) run.ErrorCode = run.Runner->ErrorCode();
   return run;
+}
+
+ScriptRun run_probe(const std::vector<std::string>& lines, const std::string& runCommand) {
+  return run_script(lines, runCommand, "rm /tmp/1.sh", {}, probeTimeLimit);
 }
 
 }  // namespace globalproperties
