@@ -251,8 +251,9 @@ std::string TextInputStream::ReadLine() {
   }
   std::string line;
   if (end == std::string::npos) {
-    line.assign(buffer_, start_);
-    buffer_.clear();
+    // The rest is the line: it is handed over, not copied.
+    buffer_.erase(0, start_);
+    line.swap(buffer_);
     start_ = 0;
     scanned_ = 0;
   } else {
