@@ -4,23 +4,25 @@
 namespace globalproperties {
 
 void check_for_software() {
-  const ScriptRun run = run_script(
+  const ScriptRun run = run_probe(
       {"#!/bin/bash",
        "[ -f /etc/switch.sh.disabled ] && echo \"DISABLED\" >/tmp/x.txt || echo \"ENABLED\" "
        ">/tmp/x.txt "});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
 
-  // When no line can be read (no result file, or an empty one), the answer is
-  // true: the power-switch enable then tries to move a parked script back,
-  // instead of downloading and installing the switch script over
-  // /etc/rc.local on a guess. With no parked script that move fails quietly:
-  // the step's status is that of its own removal, so the enable still shows
-  // its success message. Only mv's message on the terminal, and the
-  // power-switch lamp of the refresh that follows, which shows whether
+  // When no line can be read (no result file, an empty one, or a run that
+  // timed out), the answer is true: the power-switch enable then tries to move
+  // a parked script back, instead of downloading and installing the switch
+  // script over /etc/rc.local on a guess. With no parked script that move
+  // fails quietly: the step's status is that of its own removal, so the enable
+  // still shows its success message. Only mv's message on the terminal, and
+  // the power-switch lamp of the refresh that follows, which shows whether
   // /etc/switch.sh is there, tell otherwise.
   bool parked = true;
-  ReadResultFile("/tmp/x.txt", Reading::EveryLine,
-                 [&](const std::string& line) { parked = fw::TextEquals(line, "DISABLED"); });
+  if (!run.TimedOut) {
+    ReadResultFile("/tmp/x.txt", Reading::EveryLine,
+                   [&](const std::string& line) { parked = fw::TextEquals(line, "DISABLED"); });
+  }
   mausberryinstalled = parked;
 }
 

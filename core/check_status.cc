@@ -16,12 +16,13 @@ fw::WindowRef<windowKorvaneUpdater> Main() {
 
 // GPS time: gpsd running, installed and stopped, or neither.
 void ProbeGpsd() {
-  const ScriptRun run = run_script(
+  const ScriptRun run = run_probe(
       {"#!/bin/bash", "rm /tmp/x.txt",
        "if systemctl status gpsd|grep -q \"active (running)\";then echo \"ENABLED\">/tmp/x.txt;"
        "elif systemctl status gpsd|grep -q \"inactive (dead)\";then echo INSTALLED>/tmp/x.txt;"
        "else echo NOTINSTALLED>/tmp/x.txt;fi "});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
+  if (run.TimedOut) return;
   ReadResultFile("/tmp/x.txt", Reading::EveryLine, [](const std::string& line) {
     if (fw::TextEquals(line, "ENABLED")) {
       gpsinstalled = true;
@@ -44,19 +45,21 @@ void ProbeGpsd() {
 
 // The Mausberry power-switch script.
 void ProbePowerSwitch() {
-  const ScriptRun run = run_script(
+  const ScriptRun run = run_probe(
       {"#!/bin/bash",
        "[ -f /etc/switch.sh ] && echo \"ENABLED\" >/tmp/x.txt || echo \"DISABLED\" >/tmp/x.txt "});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode, kCheckStatusErrorPrefix);
+  if (run.TimedOut) return;
   ReadResultFile("/tmp/x.txt", Reading::EveryLine, [](const std::string& line) {
     Main()->mausberryenabled()->SetFillColor(fw::TextEquals(line, "ENABLED") ? kOn : kOff);
   });
 }
 
 // The hotspot: hostapd running, and both hostapd and dnsmasq running. Gives
-// the runner, on which the refresh removes the result files.
-std::unique_ptr<fw::Shell> ProbeDirect(bool& hotspot, bool& direct) {
-  ScriptRun run = run_script(
+// the run, on whose runner the refresh removes the result files. A run that
+// timed out leaves both flags false.
+ScriptRun ProbeDirect(bool& hotspot, bool& direct) {
+  ScriptRun run = run_probe(
       {"#!/bin/bash", "rm /tmp/x.txt",
        "if systemctl status hostapd|grep -q \"active (running)\"; then echo \"ENABLED\">/tmp/x.txt;"
        "else echo \"DISABLED\" >/tmp/x.txt;fi ",
@@ -66,13 +69,14 @@ std::unique_ptr<fw::Shell> ProbeDirect(bool& hotspot, bool& direct) {
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
   hotspot = false;
   direct = false;
+  if (run.TimedOut) return run;
   ReadResultFile("/tmp/x.txt", Reading::EveryLine,
                  [&](const std::string& line) { hotspot = fw::TextEquals(line, "ENABLED"); });
   if (hotspot) {
     ReadResultFile("/tmp/x1.txt", Reading::EveryLine,
                    [&](const std::string& line) { direct = fw::TextEquals(line, "ENABLED"); });
   }
-  return std::move(run.Runner);
+  return run;
 }
 
 void ShowNetworking(bool internet, bool direct) {
@@ -112,11 +116,15 @@ void check_status() {
   ProbeGpsd();
   ProbePowerSwitch();
   internet = check_internet_connectivity();
-  const std::unique_ptr<fw::Shell> runner = ProbeDirect(hotspot, direct);
+  const ScriptRun directRun = ProbeDirect(hotspot, direct);
 
-  runner->Execute("rm /tmp/x.txt");
-  runner->Execute("rm /tmp/x1.txt");
+  directRun.Runner->Execute("rm /tmp/x.txt");
+  directRun.Runner->Execute("rm /tmp/x1.txt");
 
+  // Without the direct-connection probe's answer the networking lamps and
+  // buttons would show a guess: they keep their state, as the other probes'
+  // lamps do when their probe timed out.
+  if (directRun.TimedOut) return;
   ShowNetworking(internet, direct);
 }
 

@@ -3,6 +3,8 @@
 // routine runs on the GUI thread.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +31,8 @@ void SetUpProperties();
 struct ScriptRun {
   int Status = 0;     // exit status of the last command run
   int ErrorCode = 0;  // read only when Status is not 0
+  // A command of the run was ended for running past the run's time limit.
+  bool TimedOut = false;
   std::unique_ptr<fw::Shell> Runner;
 };
 
@@ -46,11 +50,27 @@ std::unique_ptr<fw::Shell> NewCommandRunner();
 // when that or the step script cannot be done, and then nothing runs.
 // With a folder given, the commands run there instead: the steps of one
 // install share the folder their downloads are saved in (core/install_steps.h).
+// A time limit above zero ends each command of the run, with all it started,
+// once it has run that long (see fw::Shell::TimeOut); the next command runs
+// all the same.
 ScriptRun run_script(const std::vector<std::string>& lines,
                      const std::string& runCommand = "/tmp/1.sh",
                      const std::string& removalCommand = "rm /tmp/1.sh",
-                     const std::vector<std::string>& followUps = {},
-                     const std::string& folder = "");
+                     const std::vector<std::string>& followUps = {}, const std::string& folder = "",
+                     std::chrono::milliseconds timeLimit = {});
+
+// How long a probe's command may run. A probe only looks (a service's state,
+// a file, one ping), so one that has run this long is stuck (a hung
+// systemctl, a name server that never answers) and would keep the windows
+// from taking input for as long as it hangs. Actions have no limit: an
+// install can take many minutes on a Pi.
+inline std::chrono::milliseconds probeTimeLimit = std::chrono::seconds(30);
+
+// A probe's script run: run_script with the run command given, the removal
+// "rm /tmp/1.sh" and the probe time limit. A probe whose run timed out reads
+// no result file: it counts as having no result.
+ScriptRun run_probe(const std::vector<std::string>& lines,
+                    const std::string& runCommand = "/tmp/1.sh");
 
 // The error report: a modal error box with the prefix and the error code.
 inline constexpr const char* kErrorPrefix = "Error code: ";
@@ -64,6 +84,10 @@ void ReportRun(const ScriptRun& run, const std::string& success);
 // Reading a result file. Single-line: the first line alone decides.
 // Every-line: each line is handed to the rule in turn, so the last decides.
 // A missing file (or one that is not the program's own) is not read: false.
+// A result is a word or two, so no more than kResultFileLimit bytes are read:
+// a file that holds more was not written by a probe's script alone, and
+// counts as missing too (no line of it reaches the rule).
+inline constexpr std::size_t kResultFileLimit = 64 * 1024;
 enum class Reading { SingleLine, EveryLine };
 bool ReadResultFile(const std::string& path, Reading reading,
                     const std::function<void(const std::string& line)>& rule);

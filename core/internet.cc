@@ -7,13 +7,16 @@
 namespace globalproperties {
 
 bool check_internet_connectivity() {
-  const ScriptRun run = run_script({std::string("ping ") + settings::kPingHost +
-                                    " -c1 > /dev/null && echo 'ALIVE' || echo 'DEAD' "},
-                                   "/tmp/1.sh > /tmp/x.txt");
+  const ScriptRun run = run_probe({std::string("ping ") + settings::kPingHost +
+                                   " -c1 > /dev/null && echo 'ALIVE' || echo 'DEAD' "},
+                                  "/tmp/1.sh > /tmp/x.txt");
   if (run.Status != 0) {
     ShowErrorReport(run.ErrorCode);
     return false;
   }
+  // A ping that has not been answered within the probe time limit (a name
+  // server that never answers, say) is no connection, as a missing answer is.
+  if (run.TimedOut) return false;
   bool alive = false;
   try {
     ReadResultFile("/tmp/x.txt", Reading::SingleLine,

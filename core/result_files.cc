@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/globalproperties.h"
 #include "core/workfiles.h"
@@ -18,12 +20,18 @@ bool ReadResultFile(const std::string& path, Reading reading,
   std::unique_ptr<fw::TextInputStream> in = fw::TextInputStream::OpenOwned(*item, ::geteuid());
   if (!in) return false;
   in->Encoding = fw::Encodings::UTF8;
-  if (reading == Reading::SingleLine) {
-    rule(in->ReadLine());
-  } else {
-    while (!in->EndOfFile()) rule(in->ReadLine());
-  }
+  in->SetReadLimit(kResultFileLimit);
+  // The lines are all read, within the limit, before any reaches the rule:
+  // a file past the limit gives none.
+  std::vector<std::string> lines;
+  while (!in->EndOfFile()) lines.push_back(in->ReadLine());
   in->Close();
+  if (in->LimitReached()) return false;
+  if (reading == Reading::SingleLine) {
+    rule(lines.empty() ? std::string() : lines.front());
+  } else {
+    for (const std::string& line : lines) rule(line);
+  }
   return true;
 }
 

@@ -18,7 +18,7 @@ std::unique_ptr<fw::Shell> NewCommandRunner() {
 
 ScriptRun run_script(const std::vector<std::string>& lines, const std::string& runCommand,
                      const std::string& removalCommand, const std::vector<std::string>& followUps,
-                     const std::string& folder) {
+                     const std::string& folder, std::chrono::milliseconds timeLimit) {
   std::vector<std::string> texts = lines;
   texts.insert(texts.end(), {runCommand, removalCommand});
   texts.insert(texts.end(), followUps.begin(), followUps.end());
@@ -34,6 +34,11 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
 
   ScriptRun run;
   run.Runner = NewCommandRunner();
+  run.Runner->TimeOut = static_cast<int>(timeLimit.count());
+  const auto execute = [&run](const std::string& command) {
+    run.Runner->Execute(command);
+    run.TimedOut = run.TimedOut || run.Runner->TimedOut();
+  };
   {
     // The scripts download into their working directory and move the files
     // on from there. A fresh, empty, root-only folder for each run makes sure
@@ -43,10 +48,10 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
     std::optional<fw::TemporaryFolder> fresh;
     if (folder.empty()) fresh.emplace();
     run.Runner->SetWorkingDirectory(fresh ? fresh->Path() : folder);
-    run.Runner->Execute("chmod +x /tmp/1.sh");
-    run.Runner->Execute(runCommand);
-    run.Runner->Execute(removalCommand);
-    for (const std::string& command : followUps) run.Runner->Execute(command);
+    execute("chmod +x /tmp/1.sh");
+    execute(runCommand);
+    execute(removalCommand);
+    for (const std::string& command : followUps) execute(command);
   }
   // Whatever the caller still runs on the runner runs from the root folder.
   run.Runner->SetWorkingDirectory("/");
@@ -54,6 +59,10 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
   run.Status = run.Runner->ExitCode();
   if (run.Status != 0) run.ErrorCode = run.Runner->ErrorCode();
   return run;
+}
+
+ScriptRun run_probe(const std::vector<std::string>& lines, const std::string& runCommand) {
+  return run_script(lines, runCommand, "rm /tmp/1.sh", {}, "", probeTimeLimit);
 }
 
 }  // namespace globalproperties

@@ -8,6 +8,7 @@
 
 #include <glibmm/miscutils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -202,9 +203,31 @@ std::unique_ptr<TextInputStream> TextInputStream::OpenOwned(const FolderItem& it
 bool TextInputStream::Fill() {
   if (eof_) return false;
   if (!fd_.Valid()) throw IOException("Could not read " + path_ + ": the stream is closed");
+  // The room of the lines already given is used again once it is half the
+  // buffer, so every byte is moved a bounded number of times.
+  if (start_ > 0 && start_ >= buffer_.size() / 2) {
+    buffer_.erase(0, start_);
+    scanned_ -= start_;
+    start_ = 0;
+  }
   char chunk[4096];
+  std::size_t wanted = sizeof chunk;
+  if (limit_ > 0) {
+    if (bytesRead_ >= limit_) {
+      // The limit is reached; one byte more tells whether the file goes on.
+      eof_ = true;
+      for (;;) {
+        const ssize_t got = ::read(fd_.Get(), chunk, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) Fail("Could not read", path_, errno);
+        limitReached_ = got > 0;
+        return false;
+      }
+    }
+    wanted = std::min(wanted, limit_ - bytesRead_);
+  }
   for (;;) {
-    const ssize_t got = ::read(fd_.Get(), chunk, sizeof chunk);
+    const ssize_t got = ::read(fd_.Get(), chunk, wanted);
     if (got < 0) {
       if (errno == EINTR) continue;
       Fail("Could not read", path_, errno);
@@ -213,6 +236,7 @@ bool TextInputStream::Fill() {
       eof_ = true;
       return false;
     }
+    bytesRead_ += static_cast<std::size_t>(got);
     buffer_.append(chunk, static_cast<std::string::size_type>(got));
     return true;
   }
@@ -220,15 +244,22 @@ bool TextInputStream::Fill() {
 
 std::string TextInputStream::ReadLine() {
   std::string::size_type end;
-  while ((end = buffer_.find('\n')) == std::string::npos) {
+  // Only what was not searched yet is searched.
+  while ((end = buffer_.find('\n', scanned_)) == std::string::npos) {
+    scanned_ = buffer_.size();
     if (!Fill()) break;
   }
   std::string line;
   if (end == std::string::npos) {
+    // The rest is the line: it is handed over, not copied.
+    buffer_.erase(0, start_);
     line.swap(buffer_);
+    start_ = 0;
+    scanned_ = 0;
   } else {
-    line = buffer_.substr(0, end);
-    buffer_.erase(0, end + 1);
+    line.assign(buffer_, start_, end - start_);
+    start_ = end + 1;
+    scanned_ = start_;
     // A line ending is "\n" or "\r\n"; the line's own text, blanks included,
     // is never trimmed.
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -237,13 +268,15 @@ std::string TextInputStream::ReadLine() {
 }
 
 bool TextInputStream::EndOfFile() {
-  if (buffer_.empty() && !eof_ && fd_.Valid()) Fill();
-  return buffer_.empty() && (eof_ || !fd_.Valid());
+  if (start_ == buffer_.size() && !eof_ && fd_.Valid()) Fill();
+  return start_ == buffer_.size() && (eof_ || !fd_.Valid());
 }
 
 void TextInputStream::Close() {
   fd_.Reset();
   buffer_.clear();
+  start_ = 0;
+  scanned_ = 0;
 }
 
 TemporaryFolder::TemporaryFolder(const std::string& parent) {

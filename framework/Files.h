@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +77,16 @@ class TextInputStream {
 
   Encodings Encoding = Encodings::UTF8;
 
-  // The next line without its line ending. IOException on a read error.
+  // Reads no more than this many bytes of the file; 0 (the default) reads it
+  // all. The stream then ends where the limit falls, as if the file ended
+  // there (a line that the limit cuts is given as far as it goes), and
+  // LimitReached tells whether the file held more.
+  void SetReadLimit(std::size_t bytes) { limit_ = bytes; }
+  bool LimitReached() const { return limitReached_; }
+
+  // The next line without its line ending ("\n" or "\r\n"; the last line
+  // may have none). The time it takes is in proportion to the bytes it reads,
+  // however long the line. IOException on a read error.
   std::string ReadLine();
   bool EndOfFile();
   void Close();
@@ -86,7 +96,14 @@ class TextInputStream {
   bool Fill();
   UniqueFd fd_;
   std::string path_;
+  // Bytes read but not yet given as lines start at start_; those before
+  // scanned_ hold no line feed.
   std::string buffer_;
+  std::string::size_type start_ = 0;
+  std::string::size_type scanned_ = 0;
+  std::size_t limit_ = 0;
+  std::size_t bytesRead_ = 0;
+  bool limitReached_ = false;
   bool eof_ = false;
 };
 

@@ -228,7 +228,11 @@ class SpawnSettings {
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes_, &none);
     posix_spawnattr_setsigdefault(&attributes_, &all);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own, led by the child: whatever the command
+    // starts can be ended with it.
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(
+        &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   }
   ~SpawnSettings() {
     posix_spawnattr_destroy(&attributes_);
@@ -302,6 +306,25 @@ class ChildEnvironment {
   std::vector<char*> entries_;
 };
 
+// A main-loop timer for the holder's lifetime.
+class LoopTimer {
+ public:
+  LoopTimer(unsigned milliseconds, GSourceFunc fire, gpointer data)
+      : source_(g_timeout_source_new(milliseconds)) {
+    g_source_set_callback(source_, fire, data, nullptr);
+    g_source_attach(source_, nullptr);
+  }
+  ~LoopTimer() {
+    g_source_destroy(source_);
+    g_source_unref(source_);
+  }
+  LoopTimer(const LoopTimer&) = delete;
+  LoopTimer& operator=(const LoopTimer&) = delete;
+
+ private:
+  GSource* source_;
+};
+
 int StatusOf(int waitStatus) {
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
   if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
@@ -318,6 +341,7 @@ void internal::ReapWhenDone(GPid pid) {
 void Shell::Execute(const std::string& command) {
   exitCode_ = 0;
   errorCode_ = 0;
+  timedOut_ = false;
   // A comment line: the shell would run nothing.
   if (!command.empty() && command[0] == '#') return;
 
@@ -345,9 +369,12 @@ void Shell::Execute(const std::string& command) {
 
   // Wait in the main loop, so that the windows keep drawing meanwhile.
   struct Wait {
+    pid_t pid = 0;
     bool done = false;
+    bool killed = false;
     int status = 0;
   } wait;
+  wait.pid = pid;
   g_child_watch_add(
       pid,
       [](GPid child, gint status, gpointer data) {
@@ -359,8 +386,26 @@ void Shell::Execute(const std::string& command) {
       &wait);
   {
     const BusyWindows busy;
+    // The shell is reaped only by the watch above, in this loop: until then
+    // its process group exists even if it has ended, so the kill cannot reach
+    // a group that a later process took the same number for.
+    std::optional<LoopTimer> limit;
+    if (TimeOut > 0) {
+      limit.emplace(
+          static_cast<unsigned>(TimeOut),
+          [](gpointer data) -> gboolean {
+            auto* w = static_cast<Wait*>(data);
+            if (!w->done && !w->killed) {
+              ::kill(-w->pid, SIGKILL);
+              w->killed = true;
+            }
+            return G_SOURCE_REMOVE;
+          },
+          &wait);
+    }
     while (!wait.done) g_main_context_iteration(nullptr, TRUE);
   }
+  timedOut_ = wait.killed;
   exitCode_ = StatusOf(wait.status);
   errorCode_ = exitCode_;
 }

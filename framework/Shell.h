@@ -19,7 +19,12 @@ class Shell {
   Shell& operator=(const Shell&) = delete;
 
   int ExecuteMode = Synchronous;
-  // Kept with the design's properties; a command always runs to its end.
+  // The longest a synchronous command may run, in milliseconds; 0 (the
+  // default) lets every command run to its end. A command still running when
+  // its time is up is ended with its whole process group at once (SIGKILL:
+  // it gets no chance to tidy up), and TimedOut tells. What the command moved
+  // into a group or session of its own is not reached. An asynchronous start
+  // has no limit.
   int TimeOut = 0;
 
   // Runs the command line with /bin/sh -c in the program's working directory
@@ -34,7 +39,9 @@ class Shell {
   // or a modal box's) with no command running.
   // Asynchronous: returns as soon as the command has started.
   // The child gets every signal at its default, none blocked, and none of the
-  // program's open files but standard output and error.
+  // program's open files but standard output and error. Each command runs in
+  // a process group of its own (the shell leads it, and whatever it starts is
+  // in it), so that the whole command can be ended at once.
   void Execute(const std::string& command);
 
   // Exit status of the last command (128 + the signal when a signal ended it;
@@ -43,6 +50,10 @@ class Shell {
   // ends).
   int ExitCode() const { return exitCode_; }
   int ErrorCode() const { return errorCode_; }
+  // The last command was still running when its TimeOut was up, and was
+  // ended (its exit status is then 128 + 9, unless it ended by itself in that
+  // very moment).
+  bool TimedOut() const { return timedOut_; }
 
   // Settings for the commands of this runner only.
   void SetUmask(mode_t mask) { umask_ = mask; }
@@ -56,6 +67,7 @@ class Shell {
  private:
   int exitCode_ = 0;
   int errorCode_ = 0;
+  bool timedOut_ = false;
   std::optional<mode_t> umask_;
   std::map<std::string, std::string> environment_;
   std::optional<std::string> workingDirectory_;

@@ -1,6 +1,7 @@
 // The status refresh and the probes, run against the simulated Pi: what the
 // main window shows, what the user is told, and what is left in /tmp.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "framework/Events.h"
 #include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/Processes.h"
 #include "tests/support/StepScripts.h"
 #include "tests/support/WithoutPermissionOverride.h"
 #include "windows/windowKorvaneUpdater.h"
@@ -462,6 +464,102 @@ TEST_F(CheckStatusTest, PowerSwitchInstallationProbe) {
     EXPECT_EQ(globalproperties::mausberryinstalled, c.parked);
     EXPECT_EQ(Ui().shown, c.shown);
   }
+}
+
+// ---------------------------------------------------------------------------
+// A probe that hangs is ended at the probe time limit.
+
+// Processes of the simulated Pi that are still running a command of the name.
+long Running(const std::string& name) {
+  const std::vector<testing_support::Process> all = testing_support::Processes();
+  return std::count_if(all.begin(), all.end(), [&name](const testing_support::Process& p) {
+    return p.name == name && p.state != 'Z';
+  });
+}
+
+// The probe time limit cut short for the holder's lifetime, so that a test
+// does not wait the real limit out.
+class ShortProbeLimit {
+ public:
+  ShortProbeLimit() { globalproperties::probeTimeLimit = 1s; }
+  ~ShortProbeLimit() { globalproperties::probeTimeLimit = saved_; }
+  ShortProbeLimit(const ShortProbeLimit&) = delete;
+  ShortProbeLimit& operator=(const ShortProbeLimit&) = delete;
+
+ private:
+  const std::chrono::milliseconds saved_ = globalproperties::probeTimeLimit;
+};
+
+using StuckProbeTest = CheckStatusTest;
+
+TEST_F(StuckProbeTest, EndsAfterTheLimitAndItsLampsKeepTheirState) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // the Pi as the last refresh saw it
+    std::function<void()> change;  // what a refresh would show if not stuck
+    const char* stuck;             // the call that hangs
+    Display shownBefore;
+    Display after;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {.name = "gpsd probe",
+     .before = [] { SimPi::Service("gpsd", "running"); },
+     .change = [] { SimPi::Service("gpsd", "stopped"); },
+     .stuck = "systemctl status gpsd",
+     .shownBefore = {kGreen, false, true, true, kGreen, kGreen, false, true, kRed, false, false},
+     .after = {kGreen, false, true, true, kGreen, kGreen, false, true, kRed, false, false}},
+    {.name = "direct-connection probe",
+     .before = [] { SimPi::Internet(false); SimPi::Service("hostapd", "running");
+                    SimPi::Service("dnsmasq", "running"); },
+     .change = [] { SimPi::Internet(true); SimPi::Service("hostapd", "stopped"); },
+     .stuck = "systemctl status hostapd",
+     .shownBefore = {kRed, true, false, true, kGreen, kRed, false, false, kGreen, false, true},
+     .after = {kRed, true, false, true, kGreen, kRed, false, false, kGreen, false, true}},
+    // A ping that is not answered in time is no connection.
+    {.name = "internet probe",
+     .before = [] {},
+     .change = [] {},
+     .stuck = "ping",
+     .shownBefore = {kRed, true, false, true, kGreen, kGreen, false, true, kRed, false, false},
+     .after = {kRed, true, false, true, kGreen, kRed, true, false, kRed, true, false}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPi::Reset();
+    c.before();
+    globalproperties::check_status();
+    ASSERT_EQ(Screen(), c.shownBefore);
+    c.change();
+    SimPi::Ctl("delay '" + std::string(c.stuck) + "' 60");
+    Ui().shown.clear();
+    SimPi::ClearCommands();
+
+    {
+      const ShortProbeLimit limit;
+      globalproperties::check_status();
+    }
+
+    EXPECT_EQ(Screen(), c.after);
+    EXPECT_TRUE(Ui().shown.empty());
+    // The stuck call was ended with all its script had started, and the
+    // refresh went on with the next probes and its removals.
+    EXPECT_TRUE(PumpUntil([] { return Running("sleep") == 0; }));
+    EXPECT_EQ(Pings(SimPi::Commands()), 1);
+    for (const char* path : {"/tmp/1.sh", "/tmp/x.txt", "/tmp/x1.txt"}) {
+      EXPECT_FALSE(SimPi::Exists(path)) << path;
+    }
+  }
+}
+
+TEST_F(StuckProbeTest, ActionsRunPastIt) {
+  const ShortProbeLimit limit;
+  SimPi::Ctl("delay 'systemctl stop gpsd' 2");
+  const globalproperties::ScriptRun run =
+      globalproperties::run_script({"#!/bin/bash", "systemctl stop gpsd", "touch /tmp/done"});
+  EXPECT_FALSE(run.TimedOut);
+  EXPECT_TRUE(SimPi::Exists("/tmp/done"));
 }
 
 }  // namespace

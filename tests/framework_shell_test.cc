@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <dirent.h>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "framework/Events.h"
 #include "framework/Shell.h"
 #include "framework/Window.h"
+#include "tests/support/Processes.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RealPointer.h"
 
@@ -46,22 +47,20 @@ bool PumpUntilSeen(const std::function<bool()>& done) {
   return seen;
 }
 
+// Processes of the process group that have not ended.
+long LiveMembers(pid_t group) {
+  const std::vector<testing_support::Process> all = testing_support::Processes();
+  return std::count_if(all.begin(), all.end(), [group](const testing_support::Process& p) {
+    return p.group == group && p.state != 'Z';
+  });
+}
+
 // Children of this process that have ended but were not reaped.
-int Zombies() {
-  int count = 0;
-  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), &closedir);
-  while (dirent* entry = readdir(proc.get())) {
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (comm) state ppid ...
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    char state = 0;
-    int parent = 0;
-    rest >> state >> parent;
-    if (state == 'Z' && parent == getpid()) ++count;
-  }
-  return count;
+long Zombies() {
+  const std::vector<testing_support::Process> all = testing_support::Processes();
+  return std::count_if(all.begin(), all.end(), [](const testing_support::Process& p) {
+    return p.state == 'Z' && p.parent == getpid();
+  });
 }
 
 class ShellTest : public ::testing::Test {
@@ -78,6 +77,7 @@ class ShellTest : public ::testing::Test {
     fw::Shell shell;
     shell.Execute(command);
     EXPECT_EQ(shell.ErrorCode(), shell.ExitCode()) << command;
+    EXPECT_FALSE(shell.TimedOut()) << command;
     return shell.ExitCode();
   }
 
@@ -163,6 +163,39 @@ TEST_F(ShellTest, TrailingAmpersandLeavesTheProgramRunning) {
   EXPECT_EQ(Run("(sleep 1; touch " + Path("late") + ") > /dev/null 2>&1 &"), 0);
   EXPECT_FALSE(Exists(Path("late")));
   EXPECT_TRUE(PumpUntilSeen([&] { return Exists(Path("late")); }));
+}
+
+TEST_F(ShellTest, EachCommandRunsInAProcessGroupOfItsOwn) {
+  for (const int mode : {fw::Shell::Synchronous, fw::Shell::Asynchronous}) {
+    SCOPED_TRACE(mode);
+    fw::Shell shell;
+    shell.ExecuteMode = mode;
+    // The shell's number, then the group of a process the shell's child starts.
+    shell.Execute("echo $$ > " + Path("shell") +
+                  "; sh -c \"awk '{print \\$5}' /proc/self/stat\" > " + Path("group.new") +
+                  "; mv " + Path("group.new") + " " + Path("group"));
+    ASSERT_TRUE(PumpUntilSeen([&] { return Exists(Path("group")); }));
+    EXPECT_EQ(Read(Path("group")), Read(Path("shell")));
+    EXPECT_NE(Read(Path("group")), std::to_string(getpgrp()) + "\n");
+    std::remove(Path("group").c_str());
+  }
+}
+
+TEST_F(ShellTest, ACommandPastItsTimeOutEndsWithAllItStarted) {
+  fw::Shell shell;
+  shell.TimeOut = 200;
+  // A child that ignores SIGTERM and one the shell does not wait for.
+  shell.Execute("echo $$ > " + Path("shell") + "; sh -c 'trap \"\" TERM; sleep 30' & sleep 30");
+  EXPECT_TRUE(shell.TimedOut());
+  EXPECT_EQ(shell.ExitCode(), 128 + 9);
+  EXPECT_EQ(shell.ErrorCode(), 128 + 9);
+  const pid_t group = std::stoi(Read(Path("shell")));
+  EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }));
+
+  // Within its time a command runs as without one, and the next starts afresh.
+  shell.Execute("sleep 0.1; exit 3");
+  EXPECT_FALSE(shell.TimedOut());
+  EXPECT_EQ(shell.ExitCode(), 3);
 }
 
 // A window with a button and a fast timer, to watch what the user could do.

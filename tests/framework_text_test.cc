@@ -180,13 +180,52 @@ TEST_F(StreamTest, ReadsEveryKindOfLineEnd) {
     std::string content;
     std::vector<std::string> lines;
   };
-  for (const Case& c : std::vector<Case>{{"a\r\nb\r\n", {"a", "b"}},
-                                         {"x\ny", {"x", "y"}},
-                                         {"\n", {""}},
-                                         {"", {}},
-                                         {"ENABLED\n", {"ENABLED"}}}) {
+  // The reader takes the file in pieces of 4096 bytes: lines and line ends
+  // that a piece's end cuts in two.
+  const std::string piece(4096, 'p');
+  const std::string longLine(3 * 4096 + 7, 'q');
+  for (const Case& c : std::vector<Case>{
+           {"a\r\nb\r\n", {"a", "b"}},
+           {"x\ny", {"x", "y"}},
+           {"\n", {""}},
+           {"", {}},
+           {"ENABLED\n", {"ENABLED"}},
+           {piece.substr(1) + "\r\nb", {piece.substr(1), "b"}},
+           {piece.substr(2) + "\r\n\r\n", {piece.substr(2), ""}},
+           {piece + "\n" + longLine + "\n" + longLine, {piece, longLine, longLine}},
+           {"a\n" + longLine + "\r", {"a", longLine + "\r"}},
+       }) {
     Write(Path("in"), c.content);
     EXPECT_EQ(ReadLines(Path("in")), c.lines);
+  }
+}
+
+TEST_F(StreamTest, ReadsNoMoreThanItsLimit) {
+  struct Case {
+    std::string content;
+    std::size_t limit;
+    std::vector<std::string> lines;
+    bool limitReached;
+  };
+  for (const Case& c : std::vector<Case>{
+           {.content = "abc\ndef\n", .limit = 0, .lines = {"abc", "def"}, .limitReached = false},
+           {.content = "abc\ndef\n", .limit = 8, .lines = {"abc", "def"}, .limitReached = false},
+           {.content = "abc\ndef\n", .limit = 6, .lines = {"abc", "de"}, .limitReached = true},
+           {.content = "abc\ndef\n", .limit = 4, .lines = {"abc"}, .limitReached = true},
+           {.content = std::string(100000, 'x'),
+           .limit = 5000,
+           .lines = {std::string(5000, 'x')},
+           .limitReached = true},
+       }) {
+    SCOPED_TRACE(c.limit);
+    Write(Path("in"), c.content);
+    auto in = fw::TextInputStream::Open(fw::FolderItem(Path("in")));
+    in->SetReadLimit(c.limit);
+    std::vector<std::string> lines;
+    while (!in->EndOfFile()) lines.push_back(in->ReadLine());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(in->LimitReached(), c.limitReached);
+    in->Close();
   }
 }
 

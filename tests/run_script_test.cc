@@ -96,30 +96,64 @@ std::string Outcome(const std::string& path, Reading reading, bool* read) {
 TEST_F(RunScriptTest, ResultFileReading) {
   struct Case {
     const char* name;
-    std::optional<std::string> content;  // nothing: no file
+    std::optional<std::string> content = std::nullopt;  // nothing: no file, or `make`'s
+    const char* make = nullptr;                         // a command line that makes the file
     const char* everyLine;
     const char* singleLine;
+    bool read = true;
   };
   const Case cases[] = {
-      {"last line decides every-line, first single-line", "DISABLED\nENABLED\n", "ENABLED",
-       "other"},
-      {"case is ignored", "enabled\n", "ENABLED", "ENABLED"},
-      {"a trailing blank is no word", "ENABLED \n", "other", "other"},
-      {"no line ending after the last line", "DISABLED\nENABLED", "ENABLED", "other"},
-      {"empty file", "", "kept", "other"},
-      {"missing file", std::nullopt, "kept", "kept"},
+      {.name = "last line decides every-line, first single-line",
+       .content = "DISABLED\nENABLED\n",
+       .everyLine = "ENABLED",
+       .singleLine = "other"},
+      {.name = "case is ignored",
+       .content = "enabled\n",
+       .everyLine = "ENABLED",
+       .singleLine = "ENABLED"},
+      {.name = "a trailing blank is no word",
+       .content = "ENABLED \n",
+       .everyLine = "other",
+       .singleLine = "other"},
+      {.name = "no line ending after the last line",
+       .content = "DISABLED\nENABLED",
+       .everyLine = "ENABLED",
+       .singleLine = "other"},
+      {.name = "empty file", .content = "", .everyLine = "kept", .singleLine = "other"},
+      {.name = "missing file", .everyLine = "kept", .singleLine = "kept", .read = false},
+      // A result is a word: past 64 KB the file is no probe's answer.
+      {.name = "lines up to the size limit",
+       .make =
+           "head -c 65527 /dev/zero | tr '\\0' x >/tmp/x.txt; printf '\\nENABLED\\n' >>/tmp/x.txt",
+       .everyLine = "ENABLED",
+       .singleLine = "other"},
+      {.name = "one byte past the size limit",
+       .make =
+           "head -c 65528 /dev/zero | tr '\\0' x >/tmp/x.txt; printf '\\nENABLED\\n' >>/tmp/x.txt",
+       .everyLine = "kept",
+       .singleLine = "kept",
+       .read = false},
+      {.name = "300 MB with no line feed",
+       .make = "truncate -s 300M /tmp/x.txt",
+       .everyLine = "kept",
+       .singleLine = "kept",
+       .read = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimPi::Sh("rm -f /tmp/x.txt");
     if (c.content) SimPi::WriteFile("/tmp/x.txt", *c.content);
+    if (c.make) {
+      ASSERT_EQ(SimPi::Sh(c.make), 0);
+    }
     bool read = false;
     EXPECT_EQ(Outcome("/tmp/x.txt", Reading::EveryLine, &read), c.everyLine);
-    EXPECT_EQ(read, c.content.has_value());
+    EXPECT_EQ(read, c.read);
     EXPECT_EQ(Outcome("/tmp/x.txt", Reading::SingleLine, &read), c.singleLine);
-    EXPECT_EQ(read, c.content.has_value());
-    EXPECT_EQ(SimPi::Exists("/tmp/x.txt"), c.content.has_value()) << "reading removes nothing";
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(SimPi::Exists("/tmp/x.txt"), c.content || c.make) << "reading removes nothing";
   }
+  SimPi::Sh("rm -f /tmp/x.txt");
 }
 
 }  // namespace
