@@ -7,7 +7,6 @@
 
 #include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "framework/Shell.h"
 
@@ -24,13 +23,10 @@ std::string DownloadCommand() {
 // Downloads the update script. The download is a step of its own, before the
 // step script, so that wget's status decides: a failed wget leaves an empty
 // file behind, and running that and switching networking off would hide the
-// failure from the user. The file it writes is first made root's own, like
-// every work file of a script run, so that nobody else can write through it
-// or change the script before it runs. False, after the error report with
-// wget's status, when the download failed.
+// failure from the user. False, after the error report with wget's status,
+// when the download failed.
 bool DownloadUpdateScript() {
   const std::string download = DownloadCommand();
-  const globalproperties::workfiles::RunGuard guard({download});
   const std::unique_ptr<fw::Shell> runner = globalproperties::NewCommandRunner();
   runner->Execute(download);
   if (runner->ExitCode() == 0) return true;

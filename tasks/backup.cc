@@ -66,9 +66,10 @@ bool BackupFolderUsable() {
 // and the partial archive removed).
 bool ArchiveFolder(const std::string& folder, const std::string& archive) {
   // The folder's path is absolute, so it can never be taken for an option.
-  // The runner's umask leaves the archive readable by root alone.
   const std::unique_ptr<fw::Shell> tar = globalproperties::NewCommandRunner();
   tar->Execute("tar cf " + archive + " " + ShellQuoted(folder));
+  // Readable by root alone, whatever mode tar gave it.
+  ::chmod(archive.c_str(), 0600);
   if (tar->ExitCode() == 0) return true;
   if (tar->ExitCode() == kTarFilesChanged) {
     fw::MsgBox("Some files changed while they were being backed up. The backup " + archive +
@@ -131,12 +132,13 @@ void globalproperties::BackupKorvane() {
 
   fw::MsgBox("Creating Backup..");
 
-  // The scripts run with umask 077: a folder made here is root's alone.
   const ScriptRun run = run_script({"#!/bin/bash", std::string("mkdir ") + kBackupFolder});
   if (run.Status != 0) {
     ShowErrorReport(run.ErrorCode, kBackupErrorPrefix);
     return;
   }
+  // Root's alone, whatever mode mkdir gave it.
+  ::chmod(kBackupFolder, 0700);
 
   // Each tar runs by itself, so that its own status tells whether its archive
   // is whole; a failing one does not keep the other folder from being saved.

@@ -57,7 +57,10 @@ for _ in $(seq 200); do
 done
 check "the run ends with Quit" 0 "$status"
 kill "$pid" 2>/dev/null
-check "nothing on standard error" "" "$(grep -v -E '^$' "$work/stderr")"
+# The probes' own "rm /tmp/x.txt" complains when a fresh /tmp has no result
+# file yet: the scripts' output goes to the terminal. Nothing else may.
+check "nothing on standard error but the scripts' own" "" \
+  "$(grep -v -E "^$|^rm: cannot remove '/tmp/x1?\.txt': No such file or directory$" "$work/stderr")"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
