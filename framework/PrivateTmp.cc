@@ -66,8 +66,9 @@ UniqueFd OpenPrivateFolder(const std::string& path, std::string& why) {
     }
     UniqueFd next = OpenFolderIn(dir.Get(), name);
     if (!next.Valid()) {
-      why = errno == ENOTDIR || errno == ELOOP ? at + " is not a folder (a link or a file stands there)"
-                                               : Why("Cannot open " + at, errno);
+      why = errno == ENOTDIR || errno == ELOOP
+                ? at + " is not a folder (a link or a file stands there)"
+                : Why("Cannot open " + at, errno);
       return UniqueFd();
     }
     struct stat st {};
@@ -121,7 +122,8 @@ std::vector<Kept> DesktopPaths() {
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) continue;
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
-      internal::ReportToStderr("Not keeping " + path + " in the private /tmp: not a folder or file");
+      internal::ReportToStderr("Not keeping " + path +
+                               " in the private /tmp: not a folder or file");
       continue;
     }
     kept.push_back({path, std::move(fd), S_ISDIR(st.st_mode)});
@@ -145,9 +147,8 @@ bool MakeMountPoint(const Kept& kept) {
 }
 
 void BindBack(const Kept& kept) {
-  if (!MakeMountPoint(kept) ||
-      ::mount(FdPath(kept.fd.Get()).c_str(), kept.path.c_str(), nullptr, MS_BIND | MS_REC,
-              nullptr) != 0) {
+  if (!MakeMountPoint(kept) || ::mount(FdPath(kept.fd.Get()).c_str(), kept.path.c_str(), nullptr,
+                                       MS_BIND | MS_REC, nullptr) != 0) {
     internal::ReportToStderr(Why("Cannot keep " + kept.path + " in the private /tmp", errno));
   }
 }

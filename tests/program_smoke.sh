@@ -7,15 +7,8 @@ set -u
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $1: expected '$2', got '$3'"
-  fi
-}
+# shellcheck source=tests/support/check.sh
+source "$(dirname "$0")/support/check.sh"
 
 "$program" 2>"$work/stderr" &
 pid=$!
