@@ -1,11 +1,16 @@
 #include "app/Startup.h"
 
+#include <optional>
+#include <string>
+
 #include "app/KorvaneUpdaterApp.h"
 #include "core/globalproperties.h"
+#include "core/workfiles.h"
 #include "dialogs/window_korvaneupdates.h"
 #include "dialogs/window_select_mousedelay.h"
 #include "dialogs/window_select_usb_gps.h"
 #include "framework/Application.h"
+#include "framework/Dialogs.h"
 #include "windows/AboutWindow.h"
 #include "windows/windowKorvaneUpdater.h"
 
@@ -28,6 +33,10 @@ void SetUpClasses() {
 }  // namespace
 
 int RunKorvaneUpdater() {
+  // First of all, while the program has no other thread: every script and
+  // what it starts will see the private /tmp.
+  const std::optional<std::string> noScripts = globalproperties::workfiles::UsePrivateTmp();
+
   SetUpClasses();
   fw::Application::SetHiDPI(true);
 
@@ -37,5 +46,10 @@ int RunKorvaneUpdater() {
 
   // The application's Open installs the style sheet before the default window
   // is first laid out, so every button gets exactly its designed size.
-  return app.Run([] { windowKorvaneUpdater::Instance(); });
+  // Without the private /tmp the window still opens (its refresh runs no
+  // probe) and the user is told once why nothing will run.
+  return app.Run([&noScripts] {
+    windowKorvaneUpdater::Instance();
+    if (noScripts) fw::MessageBox(*noScripts);
+  });
 }

@@ -1,4 +1,5 @@
 #include "core/globalproperties.h"
+#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "framework/Text.h"
 #include "windows/windowKorvaneUpdater.h"
@@ -109,6 +110,10 @@ void ShowNetworking(bool internet, bool direct) {
 }  // namespace
 
 void check_status() {
+  // Without the private /tmp no probe can run; the user was told once, at
+  // start, and the lamps keep their state.
+  if (!workfiles::HavePrivateTmp()) return;
+
   bool internet = false;
   bool hotspot = false;
   bool direct = false;

@@ -36,8 +36,10 @@ struct ScriptRun {
   std::unique_ptr<fw::Shell> Runner;
 };
 
-// A new command runner as every script of the program runs on: umask 077 and
+// A new command runner as every script of the program runs on: umask 022 and
 // the fixed PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin.
+// IOException, and no runner, when the program has no private /tmp (see
+// core/workfiles.h).
 std::unique_ptr<fw::Shell> NewCommandRunner();
 
 // Writes the lines to the step script "/tmp/1.sh" and runs, on one new
@@ -45,9 +47,9 @@ std::unique_ptr<fw::Shell> NewCommandRunner();
 // and the follow-up commands, each to completion. Only the last command's
 // status counts. The commands run in a fresh, empty, root-only folder (removed
 // at the end of the run; later commands on the runner run from "/"), so a
-// download is saved where the script looks for it. Before it writes, the work
-// files that the run names are made safe (see core/workfiles.h); IOException
-// when that or the step script cannot be done, and then nothing runs.
+// download is saved where the script looks for it. IOException when the
+// program has no private /tmp (see core/workfiles.h) or the step script cannot
+// be written, and then nothing runs.
 // With a folder given, the commands run there instead: the steps of one
 // install share the folder their downloads are saved in (core/install_steps.h).
 // A time limit above zero ends each command of the run, with all it started,

@@ -8,6 +8,7 @@
 #include <climits>
 #include <string_view>
 
+#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "framework/Files.h"
 #include "framework/Text.h"
@@ -165,6 +166,7 @@ bool IsStagedChoice(const std::string& content) {
 }
 
 PendingChoice CheckPendingChoice() {
+  workfiles::RequirePrivateTmp();
   // O_NONBLOCK: a FIFO left there must not hang the program.
   fw::UniqueFd fd(
       ::open(kStagedScriptPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -56,9 +56,9 @@ enum class PendingChoice {
 // blocking): it is Ready only as a regular file of this program's user (root)
 // with one link, writable by nobody else, holding a staged choice
 // (IsStagedChoice). Anything else is removed unrun and the user sees
-// kPendingChoiceDiscarded. A root-owned file in the sticky /tmp cannot be
-// swapped or changed by another user afterwards, so what was checked is what
-// runs.
+// kPendingChoiceDiscarded. No other user can reach the program's /tmp (see
+// core/workfiles.h), so what was checked is what runs. IOException when the
+// program has no private /tmp.
 PendingChoice CheckPendingChoice();
 
 // The follow-up commands that run the pending choice: the given ones when it is

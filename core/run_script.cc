@@ -9,8 +9,11 @@
 namespace globalproperties {
 
 std::unique_ptr<fw::Shell> NewCommandRunner() {
+  workfiles::RequirePrivateTmp();
   auto runner = std::make_unique<fw::Shell>();
-  runner->SetUmask(077);
+  // What the scripts install keeps the usual modes; the program's own files
+  // get theirs explicitly.
+  runner->SetUmask(022);
   runner->SetEnvironmentVariable("PATH",
                                  "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin");
   return runner;
@@ -19,13 +22,10 @@ std::unique_ptr<fw::Shell> NewCommandRunner() {
 ScriptRun run_script(const std::vector<std::string>& lines, const std::string& runCommand,
                      const std::string& removalCommand, const std::vector<std::string>& followUps,
                      const std::string& folder, std::chrono::milliseconds timeLimit) {
-  std::vector<std::string> texts = lines;
-  texts.insert(texts.end(), {runCommand, removalCommand});
-  texts.insert(texts.end(), followUps.begin(), followUps.end());
-  const workfiles::RunGuard guard(texts);
+  workfiles::RequirePrivateTmp();
 
-  // The step script is made anew, root-only, so that whatever another user
-  // left at its name is gone and nobody else can change what runs.
+  // The step script is made anew, root-only, so that nothing else can change
+  // what runs.
   if (std::optional<fw::FolderItem> item = fw::FolderItem::FromPath(workfiles::kStepScript)) {
     std::unique_ptr<fw::TextOutputStream> script = fw::TextOutputStream::CreateFresh(*item, 0700);
     for (const std::string& line : lines) script->WriteLine(line);

@@ -9,7 +9,7 @@ namespace globalproperties {
 void WriteStagedScript(const std::string& editLine) {
   // Made anew and root-only: the next GPS-time enable or power-switch install
   // runs this file as root, so nobody else may have a hand in it.
-  workfiles::TellRemoved(workfiles::RemoveForeign({workfiles::kStagedScript}));
+  workfiles::RequirePrivateTmp();
   if (std::optional<fw::FolderItem> item = fw::FolderItem::FromPath(workfiles::kStagedScript)) {
     std::unique_ptr<fw::TextOutputStream> script = fw::TextOutputStream::CreateFresh(*item, 0700);
     script->WriteLine("#!/bin/bash");

@@ -7,7 +7,6 @@
 #include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
 #include "core/install_steps.h"
-#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 
 namespace {
@@ -24,14 +23,11 @@ std::string DownloadCommand() {
 // step script, so that it is checked before anything runs: a failed wget, an
 // empty file or one that is not a script (a server's error page) is reported
 // with wget's status or the check's code, and running it and switching
-// networking off would hide the failure from the user. The file it writes is
-// first made root's own, like every work file of a script run, so that nobody
-// else can write through it or change the script before it runs. False, after
-// the error report, when the download is not fit to run.
+// networking off would hide the failure from the user. False, after the error
+// report, when the download is not fit to run.
 bool DownloadUpdateScript() {
-  const std::string download = DownloadCommand();
-  const globalproperties::workfiles::RunGuard guard({download});
-  return globalproperties::FetchChecked(download, kUpdateScript, globalproperties::Fetched::Script);
+  return globalproperties::FetchChecked(DownloadCommand(), kUpdateScript,
+                                        globalproperties::Fetched::Script);
 }
 
 // Design-time properties of the three buttons, all alike but for place,

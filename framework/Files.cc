@@ -279,8 +279,12 @@ void TextInputStream::Close() {
   scanned_ = 0;
 }
 
+namespace {
+constexpr const char* kTemporaryFolderPrefix = "korvane-";
+}  // namespace
+
 TemporaryFolder::TemporaryFolder(const std::string& parent) {
-  std::string pattern = parent + "/korvane-XXXXXX";
+  std::string pattern = parent + "/" + kTemporaryFolderPrefix + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw IOException("Cannot make a folder in " + parent + ": " + std::strerror(errno));
   }
@@ -289,6 +293,24 @@ TemporaryFolder::TemporaryFolder(const std::string& parent) {
 
 TemporaryFolder::~TemporaryFolder() {
   RemovePath(path_);
+}
+
+void TemporaryFolder::RemoveLeftovers(const std::string& parent) {
+  UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir.Valid()) return;
+  std::unique_ptr<DIR, DirCloser> entries(fdopendir(dir.Release()));
+  if (!entries) return;
+  const std::string prefix = kTemporaryFolderPrefix;
+  while (dirent* entry = readdir(entries.get())) {
+    const std::string name = entry->d_name;
+    struct stat info {};
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
+        fstatat(dirfd(entries.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+      continue;
+    }
+    RemoveEntry(dirfd(entries.get()), entry->d_name, 0);
+  }
 }
 
 }  // namespace fw

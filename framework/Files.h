@@ -119,6 +119,11 @@ class TemporaryFolder {
 
   const std::string& Path() const { return path_; }
 
+  // Removes, with all they hold, the folders under `parent` that objects of
+  // this class made and never removed (a process that made them was killed).
+  // Only for a parent that no other user can write.
+  static void RemoveLeftovers(const std::string& parent);
+
  private:
   std::string path_;
 };

@@ -281,23 +281,21 @@ TEST_F(DirectTest, DetailsMessage) {
   }
 }
 
-// A link that someone left at a detail file's name is not written through:
-// it is taken away and the user is told, and the details are read from the
-// program's own file.
+// A link that another user leaves at a detail file's name in the shared /tmp
+// is never written through: the program's /tmp is its own, so the details are
+// read from the program's file and nobody is bothered with a box.
 TEST_F(DirectTest, LinkAtADetailFileIsNotWrittenThrough) {
   SimPi::WriteFile("/etc/precious", "keep me\n");
-  ASSERT_EQ(SimPi::Sh("ln -s /etc/precious /tmp/pwd && chown -h nobody /tmp/pwd"), 0);
+  ASSERT_EQ(SimPi::ShAsOtherUser("ln -s /etc/precious /tmp/pwd"), 0);
   Forget();
 
   EnableDirect();
 
-  EXPECT_EQ(Ui().shown,
-            (Lines{"MsgBox: Enabling Direct Connection",
-                   "MessageBox: Removed /tmp/pwd, which another user had put in the program's "
-                   "place.",
-                   kInstalledDetails}));
+  EXPECT_EQ(Ui().shown, (Lines{"MsgBox: Enabling Direct Connection", kInstalledDetails}));
   EXPECT_EQ(SimPi::ReadFile("/etc/precious"), "keep me\n");
   EXPECT_EQ(SimPi::ReadFile("/tmp/pwd"), "wpa_passphrase=korvane123\n");
+  EXPECT_EQ(SimPi::ShOutput(std::string("readlink ") + SimPi::kSharedTmp + "/pwd"),
+            "/etc/precious\n");
 }
 
 // Only the removal of the step script decides; after its error report each

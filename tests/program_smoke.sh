@@ -7,15 +7,8 @@ set -u
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $1: expected '$2', got '$3'"
-  fi
-}
+# shellcheck source=tests/support/check.sh
+source "$(dirname "$0")/support/check.sh"
 
 "$program" 2>"$work/stderr" &
 pid=$!
@@ -57,7 +50,10 @@ for _ in $(seq 200); do
 done
 check "the run ends with Quit" 0 "$status"
 kill "$pid" 2>/dev/null
-check "nothing on standard error" "" "$(grep -v -E '^$' "$work/stderr")"
+# The probes' own "rm /tmp/x.txt" complains when a fresh /tmp has no result
+# file yet: the scripts' output goes to the terminal. Nothing else may.
+check "nothing on standard error but the scripts' own" "" \
+  "$(grep -v -E "^$|^rm: cannot remove '/tmp/x1?\.txt': No such file or directory$" "$work/stderr")"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -44,16 +44,17 @@ TEST_F(RunScriptTest, CommentedRemovalKeepsTheStepScriptUntilTheNextRun) {
   ASSERT_EQ(run_script({"echo second > /tmp/out"}, "/tmp/1.sh", "#rm /tmp/1.sh").Status, 0);
   EXPECT_EQ(SimPi::ReadFile("/tmp/1.sh"), "echo second > /tmp/out\n");
   EXPECT_EQ(SimPi::ReadFile("/tmp/out"), "second\n");
-  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a' /tmp/1.sh"), "root 700\n");
+  // Made 0700; "chmod +x" under the usual umask adds x for all.
+  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a' /tmp/1.sh"), "root 711\n");
 }
 
-TEST_F(RunScriptTest, ScriptsRunWithAPrivateUmaskAndAFixedPath) {
+TEST_F(RunScriptTest, ScriptsRunWithTheUsualUmaskAndAFixedPath) {
   ASSERT_EQ(
       run_script({"#!/bin/bash", "umask > /tmp/env.txt", "echo \"$PATH\" >> /tmp/env.txt"}).Status,
       0);
   EXPECT_EQ(SimPi::ReadFile("/tmp/env.txt"),
-            "0077\n/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin\n");
-  EXPECT_EQ(SimPi::ShOutput("stat -c '%a' /tmp/env.txt"), "600\n");
+            "0022\n/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin\n");
+  EXPECT_EQ(SimPi::ShOutput("stat -c '%a' /tmp/env.txt"), "644\n");
 }
 
 // The follow-up commands of the GPS-time enable.
@@ -73,7 +74,7 @@ TEST_F(RunScriptTest, OnlyTheLatestStagingRunsAndIsRemoved) {
   globalproperties::WriteStagedScript("touch /tmp/first-choice");
   globalproperties::WriteStagedScript("touch /tmp/second-choice");
   EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\ntouch /tmp/second-choice\n");
-  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a' /tmp/2.sh"), "root 700\n");
+  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a' /tmp/2.sh"), "root 711\n");
 
   const ScriptRun run = run_script({"#!/bin/bash"}, "/tmp/1.sh", "rm /tmp/1.sh", kRunStaged);
   EXPECT_EQ(run.Status, 0);

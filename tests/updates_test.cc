@@ -195,19 +195,19 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
   }
 }
 
-// What another user left at the download's name is not written through: the
-// download lands in a file of root's own, and the user is told.
+// What another user leaves at the download's name in the shared /tmp is not
+// written through: the download lands in the program's own /tmp.
 TEST_F(UpdatesTest, DownloadDoesNotWriteThroughALinkLeftInItsPlace) {
-  SimPi::WriteFile("/tmp/victim", "untouched\n");
-  ASSERT_EQ(SimPi::Sh("ln -s /tmp/victim " + kUpdateScript), 0);
+  SimPi::WriteFile("/etc/victim", "untouched\n");
+  ASSERT_EQ(SimPi::ShAsOtherUser("ln -s /etc/victim " + kUpdateScript), 0);
   Ui().dialogAnswers = {fw::DialogAnswer::Action};
 
   auto updates = window_korvaneupdates::Instance();
   updates->btncheckforupdates_Action(*updates->btncheckforupdates());
 
-  EXPECT_EQ(SimPi::ReadFile("/tmp/victim"), "untouched\n");
+  EXPECT_EQ(SimPi::ReadFile("/etc/victim"), "untouched\n");
   EXPECT_EQ(SimPi::ReadFile(kUpdateScript), SimPi::ReadFile(kServedScript));
-  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a %h %F' " + kUpdateScript), "root 700 1 regular file\n");
+  EXPECT_EQ(SimPi::ShOutput("stat -c '%U %h %F' " + kUpdateScript), "root 1 regular file\n");
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ(Shown().back(), "MsgBox: Networking Disabled.");
 }

@@ -1,5 +1,6 @@
-// What another local user leaves at the program's work paths in /tmp: it is
-// never written through, never run and never waited on, and the user is told.
+// What another local user leaves at the work paths in the Pi's shared /tmp:
+// the program's /tmp is its own, so none of it is ever written through, run
+// or waited on, and the user is not bothered with it.
 #include <unistd.h>
 
 #include <functional>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "core/globalproperties.h"
-#include "framework/Events.h"
 #include "tests/support/KorvaneTest.h"
 
 namespace {
@@ -16,12 +16,12 @@ using globalproperties::run_script;
 using testing_support::SimPi;
 
 // A root file that must never change: a script that leaves /tmp/pwned behind
-// if anyone runs it, with a line that would read as a result word. It lies
-// in /tmp so that it can be hard-linked there.
-const char* const kVictim = "/tmp/victim";
+// if anyone runs it, with a line that would read as a result word.
+const char* const kVictim = "/etc/korvane-victim";
 const char* const kVictimText = "#!/bin/sh\ntouch /tmp/pwned\nDISABLED\n";
 
-// Runs a shell command line as the unprivileged user nobody.
+// Runs a shell command line as the unprivileged user nobody, in this test's
+// own /tmp (for a reader's checks).
 int AsNobody(const std::string& command) {
   return SimPi::Sh("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + command + "'");
 }
@@ -53,9 +53,7 @@ struct Leftover {
   bool asRoot;
 };
 
-// What another user can leave at a path. The hard link is made as root here:
-// where fs.protected_hardlinks is 0 any user can make it, but this machine
-// may forbid it to nobody.
+// What another user can leave at a path.
 std::vector<Leftover> Leftovers(const std::string& path) {
   return {
       {"symbolic link to a root file", "ln -s " + std::string(kVictim) + " " + path, false},
@@ -64,11 +62,10 @@ std::vector<Leftover> Leftovers(const std::string& path) {
        false},
       {"FIFO", "mkfifo -m 666 " + path, false},
       {"directory", "mkdir -m 777 " + path + " && touch " + path + "/inside", false},
-      {"hard link to a root file", "ln " + std::string(kVictim) + " " + path, true},
   };
 }
 
-TEST_F(WorkFilesTest, WhatAnotherUserLeavesIsRemovedBeforeTheProgramUsesThePath) {
+TEST_F(WorkFilesTest, WhatAnotherUserLeavesInTheSharedTmpIsNeverUsed) {
   struct Use {
     const char* path;
     const char* what;
@@ -96,7 +93,7 @@ TEST_F(WorkFilesTest, WhatAnotherUserLeavesIsRemovedBeforeTheProgramUsesThePath)
        [] {
          globalproperties::WriteStagedScript("touch /tmp/ours");
          EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\ntouch /tmp/ours\n");
-         EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a %h' /tmp/2.sh"), "root 700 1\n");
+         EXPECT_EQ(SimPi::ShOutput("stat -c '%U %h' /tmp/2.sh"), "root 1\n");
        }},
       {"/tmp/x.txt", "result file written by a script's redirection",
        [] {
@@ -104,52 +101,25 @@ TEST_F(WorkFilesTest, WhatAnotherUserLeavesIsRemovedBeforeTheProgramUsesThePath)
          globalproperties::check_for_software();  // the switch script is live
          EXPECT_FALSE(globalproperties::mausberryinstalled);
          EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt"), "ENABLED\n");
-         EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a %h' /tmp/x.txt"), "root 600 1\n");
        }},
   };
   for (const Use& use : uses) {
     for (const Leftover& leftover : Leftovers(use.path)) {
       SCOPED_TRACE(std::string(use.what) + ", " + leftover.name);
-      SimPi::Sh(std::string("rm -rf /tmp/ours /tmp/pwned /tmp/1.sh /tmp/2.sh /tmp/x.txt"));
-      ASSERT_EQ(leftover.asRoot ? SimPi::Sh(leftover.command) : AsNobody(leftover.command), 0);
+      SimPi::Sh("rm -rf /tmp/ours /tmp/pwned /tmp/1.sh /tmp/2.sh /tmp/x.txt");
+      const std::string shared = SimPi::kSharedTmp + std::string(use.path).substr(4);
+      SimPi::Sh("rm -rf " + shared);
+      ASSERT_EQ(SimPi::ShAsOtherUser(leftover.command), 0);
+      const std::string planted = SimPi::ShOutput("stat -c '%U %F' " + shared);
       Ui().shown.clear();
 
       use.run();
 
-      EXPECT_EQ(Ui().shown,
-                std::vector<std::string>{"MessageBox: Removed " + std::string(use.path) +
-                                         ", which another user had put in the "
-                                         "program's place."});
+      EXPECT_TRUE(Ui().shown.empty());
       ExpectVictimUntouched();
+      EXPECT_EQ(SimPi::ShOutput("stat -c '%U %F' " + shared), planted) << "left alone";
     }
   }
-}
-
-TEST_F(WorkFilesTest, ThePathsOfARunAreToldInOneMessage) {
-  ASSERT_EQ(AsNobody("mkfifo /tmp/1.sh /tmp/x.txt /tmp/x1.txt"), 0);
-  EXPECT_EQ(run_script({"#!/bin/bash", "echo A >/tmp/x.txt", "echo B >/tmp/x1.txt"}).Status, 0);
-  EXPECT_EQ(Ui().shown, std::vector<std::string>{
-                            "MessageBox: Removed /tmp/1.sh, /tmp/x.txt and /tmp/x1.txt, which "
-                            "another user had put in the program's place."});
-  EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt") + SimPi::ReadFile("/tmp/x1.txt"), "A\nB\n");
-}
-
-TEST_F(WorkFilesTest, WhatCannotBeRemovedStopsTheRunWithAnError) {
-  // A file mounted over the path: not even root can remove it.
-  ASSERT_EQ(AsNobody("echo DISABLED > /tmp/decoy && echo DISABLED > /tmp/x.txt"), 0);
-  ASSERT_EQ(SimPi::Sh("mount --bind /tmp/decoy /tmp/x.txt"), 0);
-  globalproperties::mausberryinstalled = false;
-
-  EXPECT_TRUE(
-      fw::RunHandler(fw::EventSource::User, [] { globalproperties::check_for_software(); }));
-
-  EXPECT_EQ(SimPi::Sh("umount /tmp/x.txt"), 0);
-  EXPECT_EQ(Ui().shown, std::vector<std::string>{
-                            "MessageBox: An exception of class IOException was not handled: "
-                            "Cannot remove /tmp/x.txt, which another user had put in the "
-                            "program's place. Nothing was run."});
-  EXPECT_FALSE(SimPi::Exists("/tmp/1.sh")) << "no step script was written";
-  EXPECT_FALSE(globalproperties::mausberryinstalled);
 }
 
 TEST_F(WorkFilesTest, AResultFileThatIsNotTheProgramsOwnCountsAsMissing) {

@@ -25,6 +25,7 @@
 
 #include "core/Settings.h"
 #include "core/globalproperties.h"
+#include "core/workfiles.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "windows/windowKorvaneUpdater.h"
@@ -176,6 +177,11 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+  // As the program starts: its private /tmp first.
+  if (const auto why = globalproperties::workfiles::UsePrivateTmp()) {
+    std::cerr << "refresh_bench: " << *why << "\n";
+    return 1;
+  }
   if (!fw::InitGui()) {
     std::cerr << "refresh_bench: no display\n";
     return 1;

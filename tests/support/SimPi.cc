@@ -83,6 +83,11 @@ std::string SimPi::ShOutput(const std::string& command) {
   return out;
 }
 
+int SimPi::ShAsOtherUser(const std::string& command) {
+  return Sh("nsenter --target 1 --mount setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " +
+            Glib::shell_quote(command));
+}
+
 std::vector<std::string> CommandsMatching(const std::vector<std::string>& commands,
                                           const std::vector<std::string>& prefixes) {
   std::vector<std::string> matching;

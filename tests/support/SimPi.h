@@ -28,6 +28,13 @@ class SimPi {
   static int Sh(const std::string& command);
   // Runs a shell command line, gives its standard output.
   static std::string ShOutput(const std::string& command);
+
+  // The Pi's shared /tmp, as every other user sees it. This test binary, like
+  // the program, has a /tmp of its own.
+  static constexpr const char* kSharedTmp = "/proc/1/root/tmp";
+  // Runs a shell command line as the unprivileged user nobody, in the Pi's
+  // own mounts (its /tmp is the shared one). Gives its exit status.
+  static int ShAsOtherUser(const std::string& command);
 };
 
 // A test's commands filtered to those that begin with one of the prefixes.
