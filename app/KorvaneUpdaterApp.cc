@@ -26,14 +26,6 @@ F Lookup(const char* function) {
 
 }  // namespace
 
-void KorvaneUpdaterApp::RegisterClass() {
-  fw::RegisterClass(kClassName, {"Open"});
-}
-
-bool KorvaneUpdaterApp::IsEventImplemented(const std::string& eventName) {
-  return fw::RuntimeIsEventHandled(this, kClassName, eventName, true);
-}
-
 void KorvaneUpdaterApp::Event_Open() {
   auto gdk_display_get_default_screen = Lookup<GetDefaultScreen>("gdk_display_get_default_screen");
   auto gdk_display_get_default = Lookup<GetDefaultDisplay>("gdk_display_get_default");

@@ -4,21 +4,15 @@
 
 #include <string>
 
-#include "framework/Application.h"
+#include "framework/EventClasses.h"
 
-class KorvaneUpdaterApp : public fw::Application {
+class KorvaneUpdaterApp : public fw::ApplicationClass<KorvaneUpdaterApp> {
  public:
   static constexpr const char* kClassName = "KorvaneUpdaterApp";
   // The library the style-sheet functions are looked up in.
   static constexpr const char* kGtkLibrary = "libgtk-3";
   // Priority of the style sheet among the screen's providers.
   static constexpr unsigned kStyleSheetPriority = 900;
-
-  // Registers the class with the events it handles; later calls do nothing.
-  static void RegisterClass();
-
-  std::string ClassName() const override { return kClassName; }
-  bool IsEventImplemented(const std::string& eventName) override;
 
   // The application's Open event: installs the style sheet through GTK
   // functions looked up by name. FunctionNotFoundException when one is

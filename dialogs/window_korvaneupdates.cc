@@ -1,12 +1,11 @@
 #include "dialogs/window_korvaneupdates.h"
 
-#include <sigc++/sigc++.h>
-
 #include <string>
 
 #include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
 #include "core/install_steps.h"
+#include "framework/ControlTable.h"
 #include "framework/Dialogs.h"
 
 namespace {
@@ -30,59 +29,26 @@ bool DownloadUpdateScript() {
                                         globalproperties::Fetched::Script);
 }
 
-// Design-time properties of the three buttons, all alike but for place,
-// caption and tab index.
-fw::PushButton::Properties ButtonDesign(int top, const std::string& caption, int tabIndex) {
-  fw::PushButton::Properties p;
-  p.Left = 20;
-  p.Top = top;
-  p.Width = 185;
-  p.Height = 33;
-  p.Caption = caption;
-  p.TabIndex = tabIndex;
-  p.Enabled = true;
-  p.Default = true;
-  p.Cancel = false;
-  return p;
-}
+using W = window_korvaneupdates;
+
+// The window's controls in creation order.
+// clang-format off
+const fw::ControlDesign kControls[] = {
+    {.Name = "btncheckforupdates", .Class = fw::Class<fw::PushButton>, .Caption = "Check for Korvane Updates", .Left = 20, .Top = 13, .Width = 185, .Height = 33, .TabIndex = 0, .Default = true, .Handler = &W::btncheckforupdates_Action},
+    {.Name = "btnreleasenotes", .Class = fw::Class<fw::PushButton>, .Caption = "Current Release Notes", .Left = 20, .Top = 58, .Width = 185, .Height = 33, .TabIndex = 1, .Default = true, .Handler = &W::btnreleasenotes_Action},
+    {.Name = "btnexit", .Class = fw::Class<fw::PushButton>, .Caption = "Exit", .Left = 20, .Top = 103, .Width = 185, .Height = 33, .TabIndex = 2, .Default = true, .Handler = &W::btnexit_Action},
+};
+// clang-format on
 
 }  // namespace
 
-void window_korvaneupdates::RegisterClass() {
-  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
-}
-
-fw::WindowRef<window_korvaneupdates> window_korvaneupdates::Instance() {
-  RegisterClass();
-  return fw::ImplicitInstance<window_korvaneupdates>();
-}
-
-bool window_korvaneupdates::IsEventImplemented(const std::string& eventName) {
-  return fw::RuntimeIsEventHandled(this, kQualifiedClassName, eventName, true);
-}
-
 void window_korvaneupdates::Layout() {
-  fw::WindowProperties p;
-  p.Title = "Updates";
-  p.Width = 225;
-  p.Height = 146;
-  p.MinimumWidth = 64;
-  p.MinimumHeight = 64;
-  p.MaximumWidth = 32000;
-  p.MaximumHeight = 32000;
-  p.Type = 1;
-  p.DefaultLocation = 1;
-  p.HasCloseButton = true;
-  p.HasMaximizeButton = false;
-  p.HasMinimizeButton = false;
-  p.HasFullScreenButton = false;
-  p.Resizeable = false;
-  p.HasBackgroundColor = false;
-  p.Visible = true;
-  p.MenuBarVisible = true;
-  p.Composite = false;
-  p.FullScreen = false;
-  SetProperties(p);
+  SetProperties({.Title = "Updates",
+                 .Width = 225,
+                 .Height = 146,
+                 .Type = 1,
+                 .HasMinimizeButton = false,
+                 .DefaultLocation = 1});
 }
 
 void window_korvaneupdates::CreateControls() {
@@ -90,23 +56,7 @@ void window_korvaneupdates::CreateControls() {
 }
 
 void window_korvaneupdates::CreateControls0() {
-  struct ButtonSpec {
-    const char* name;
-    fw::PushButton::Properties design;
-    void (window_korvaneupdates::*handler)(fw::PushButton&);
-  };
-  const ButtonSpec buttons[] = {
-      {"btncheckforupdates", ButtonDesign(13, "Check for Korvane Updates", 0),
-       &window_korvaneupdates::btncheckforupdates_Action},
-      {"btnreleasenotes", ButtonDesign(58, "Current Release Notes", 1),
-       &window_korvaneupdates::btnreleasenotes_Action},
-      {"btnexit", ButtonDesign(103, "Exit", 2), &window_korvaneupdates::btnexit_Action},
-  };
-  for (const ButtonSpec& b : buttons) {
-    AddControl(b.name, New<fw::PushButton>());
-    ControlByName<fw::PushButton>(b.name)->SetProperties(b.design);
-    ControlByName<fw::PushButton>(b.name)->Action.connect(sigc::mem_fun(*this, b.handler));
-  }
+  fw::MakeControls(*this, kControls);
 }
 
 fw::PushButton* window_korvaneupdates::btncheckforupdates() {

@@ -7,20 +7,11 @@
 #include <string>
 
 #include "framework/Controls.h"
-#include "framework/Window.h"
+#include "framework/EventClasses.h"
 
-class window_korvaneupdates : public fw::Window {
+class window_korvaneupdates : public fw::WindowClass<window_korvaneupdates> {
  public:
   static constexpr const char* kQualifiedClassName = "window_korvaneupdates.window_korvaneupdates";
-
-  // Registers the class with the events it handles; later calls do nothing.
-  static void RegisterClass();
-
-  // The open Updates window, or a new one. Never shows it.
-  static fw::WindowRef<window_korvaneupdates> Instance();
-
-  std::string QualifiedClassName() const override { return kQualifiedClassName; }
-  bool IsEventImplemented(const std::string& eventName) override;
 
  protected:
   void Layout() override;

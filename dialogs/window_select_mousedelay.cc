@@ -6,24 +6,30 @@
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
 #include "dialogs/SelectionWindow.h"
+#include "framework/ControlTable.h"
 #include "framework/Dialogs.h"
 #include "framework/Text.h"
 
-void window_select_mousedelay::RegisterClass() {
-  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
-}
+namespace {
 
-fw::WindowRef<window_select_mousedelay> window_select_mousedelay::Instance() {
-  RegisterClass();
-  return fw::ImplicitInstance<window_select_mousedelay>();
-}
+using W = window_select_mousedelay;
 
-bool window_select_mousedelay::IsEventImplemented(const std::string& eventName) {
-  return fw::RuntimeIsEventHandled(this, kQualifiedClassName, eventName, true);
-}
+// The window's controls in creation order.
+// clang-format off
+const fw::ControlDesign kControls[] = {
+    {.Name = selection::kListName, .Class = fw::Class<fw::ComboBox>, .Left = 20, .Top = 20, .Width = 509, .Height = 22, .TabIndex = 0, .InitialRows = {"Select a Delay in Minutes", "1", "2", "3", "4", "5"}, .ListIndex = 0},
+    {.Name = selection::kButtonName, .Class = fw::Class<fw::PushButton>, .Caption = "SELECT", .Left = 234, .Top = 47, .Width = 80, .Height = 22, .TabIndex = 1, .Default = true, .Handler = &W::btnselect_Action},
+};
+// clang-format on
+
+}  // namespace
 
 void window_select_mousedelay::Layout() {
-  SetProperties(selection::Design("Select Shutdown Delay"));
+  SetProperties({.Title = "Select Shutdown Delay",
+                 .Width = 549,
+                 .Height = 76,
+                 .Type = 1,
+                 .HasMinimizeButton = false});
 }
 
 void window_select_mousedelay::CreateControls() {
@@ -31,8 +37,7 @@ void window_select_mousedelay::CreateControls() {
 }
 
 void window_select_mousedelay::CreateControls0() {
-  selection::CreateControls(*this, {"Select a Delay in Minutes", "1", "2", "3", "4", "5"},
-                            sigc::mem_fun(*this, &window_select_mousedelay::btnselect_Action));
+  fw::MakeControls(*this, kControls);
 }
 
 fw::ComboBox* window_select_mousedelay::devicelist() {

@@ -6,22 +6,12 @@
 #include <string>
 
 #include "framework/Controls.h"
-#include "framework/Window.h"
+#include "framework/EventClasses.h"
 
-class window_select_mousedelay : public fw::Window {
+class window_select_mousedelay : public fw::WindowClass<window_select_mousedelay> {
  public:
   static constexpr const char* kQualifiedClassName =
       "window_select_mousedelay.window_select_mousedelay";
-
-  // Registers the class with the events it handles; later calls do nothing.
-  static void RegisterClass();
-
-  // The open Select Shutdown Delay window, or a new one (never shown by this
-  // call).
-  static fw::WindowRef<window_select_mousedelay> Instance();
-
-  std::string QualifiedClassName() const override { return kQualifiedClassName; }
-  bool IsEventImplemented(const std::string& eventName) override;
 
   fw::ComboBox* devicelist();
   fw::PushButton* btnselect();

@@ -5,24 +5,28 @@
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
 #include "dialogs/SelectionWindow.h"
+#include "framework/ControlTable.h"
 #include "framework/Dialogs.h"
 #include "framework/Text.h"
 
-void window_select_usb_gps::RegisterClass() {
-  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
-}
+namespace {
 
-fw::WindowRef<window_select_usb_gps> window_select_usb_gps::Instance() {
-  RegisterClass();
-  return fw::ImplicitInstance<window_select_usb_gps>();
-}
+using W = window_select_usb_gps;
 
-bool window_select_usb_gps::IsEventImplemented(const std::string& eventName) {
-  return fw::RuntimeIsEventHandled(this, kQualifiedClassName, eventName, true);
-}
+// The window's controls in creation order.
+// find_gps replaces the prompt row with the devices before the window shows.
+// clang-format off
+const fw::ControlDesign kControls[] = {
+    {.Name = selection::kListName, .Class = fw::Class<fw::ComboBox>, .Left = 20, .Top = 20, .Width = 509, .Height = 22, .TabIndex = 0, .InitialRows = {"Select a device"}, .ListIndex = 0},
+    {.Name = selection::kButtonName, .Class = fw::Class<fw::PushButton>, .Caption = "SELECT", .Left = 234, .Top = 47, .Width = 80, .Height = 22, .TabIndex = 1, .Default = true, .Handler = &W::btnselect_Action},
+};
+// clang-format on
+
+}  // namespace
 
 void window_select_usb_gps::Layout() {
-  SetProperties(selection::Design("Select GPS"));
+  SetProperties(
+      {.Title = "Select GPS", .Width = 549, .Height = 76, .Type = 1, .HasMinimizeButton = false});
 }
 
 void window_select_usb_gps::CreateControls() {
@@ -30,9 +34,7 @@ void window_select_usb_gps::CreateControls() {
 }
 
 void window_select_usb_gps::CreateControls0() {
-  // find_gps replaces the prompt row with the devices before the window shows.
-  selection::CreateControls(*this, {"Select a device"},
-                            sigc::mem_fun(*this, &window_select_usb_gps::btnselect_Action));
+  fw::MakeControls(*this, kControls);
 }
 
 fw::ComboBox* window_select_usb_gps::devicelist() {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "framework/Controls.h"
-#include "framework/Window.h"
+#include "framework/EventClasses.h"
 
-class window_select_usb_gps : public fw::Window {
+class window_select_usb_gps : public fw::WindowClass<window_select_usb_gps> {
  public:
   static constexpr const char* kQualifiedClassName = "window_select_usb_gps.window_select_usb_gps";
 
@@ -16,15 +16,6 @@ class window_select_usb_gps : public fw::Window {
   static constexpr const char* kDeviceRefused =
       "That device cannot be chosen: a device name may not hold a double quote, $, a backtick, "
       "a backslash or a control character. Nothing was changed.";
-
-  // Registers the class with the events it handles; later calls do nothing.
-  static void RegisterClass();
-
-  // The open Select GPS window, or a new one (never shown by this call).
-  static fw::WindowRef<window_select_usb_gps> Instance();
-
-  std::string QualifiedClassName() const override { return kQualifiedClassName; }
-  bool IsEventImplemented(const std::string& eventName) override;
 
   fw::ComboBox* devicelist();
   fw::PushButton* btnselect();

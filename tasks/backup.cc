@@ -140,6 +140,19 @@ bool ArchiveFolder(const std::string& folder, const std::string& archive) {
   return true;
 }
 
+// Asks for the named folder with the backup's dialog, opening in the home
+// folder: the chosen folder's path, or "" once the user has been told that
+// the folder will not be backed up.
+std::string AskFolder(fw::SelectFolderDialog& dlg, const std::string& name) {
+  dlg.ActionButtonCaption = "Select Directory";
+  dlg.Title = name + " Location";
+  dlg.PromptText = "";
+  dlg.InitialFolder = fw::SpecialFolder::UserHome();
+  if (std::optional<fw::FolderItem> chosen = dlg.ShowModal()) return chosen->NativePath();
+  fw::MsgBox(name + " Folder will not be backed up!");
+  return "";
+}
+
 }  // namespace
 
 void windowKorvaneUpdater::btnkorvanebackup_Action(fw::PushButton&) {
@@ -152,28 +165,11 @@ void globalproperties::BackupKorvane() {
   tsfolder = "";
   tunesfolder = "";
 
-  // One dialog serves both questions; each opens in the home folder.
+  // One dialog serves both questions.
   fw::SelectFolderDialog dlg;
-  dlg.ActionButtonCaption = "Select Directory";
-  dlg.Title = "TunerStudio Location";
-  dlg.PromptText = "";
-  dlg.InitialFolder = fw::SpecialFolder::UserHome();
-  if (std::optional<fw::FolderItem> chosen = dlg.ShowModal()) {
-    tsfolder = chosen->NativePath();
-  } else {
-    fw::MsgBox("TunerStudio Folder will not be backed up!");
-  }
-
+  tsfolder = AskFolder(dlg, "TunerStudio");
   fw::MsgBox("Please select the TunerStudioProjects Folder");
-  dlg.ActionButtonCaption = "Select Directory";
-  dlg.Title = "TunerStudioProjects Location";
-  dlg.PromptText = "";
-  dlg.InitialFolder = fw::SpecialFolder::UserHome();
-  if (std::optional<fw::FolderItem> chosen = dlg.ShowModal()) {
-    tunesfolder = chosen->NativePath();
-  } else {
-    fw::MsgBox("TunerStudioProjects Folder will not be backed up!");
-  }
+  tunesfolder = AskFolder(dlg, "TunerStudioProjects");
 
   if (tsfolder.empty() && tunesfolder.empty()) {
     fw::MsgBox("Nothing to back up..");

@@ -1,43 +1,30 @@
 #include "windows/AboutWindow.h"
 
 #include "core/Settings.h"
+#include "framework/ControlTable.h"
 
-void AboutWindow::RegisterClass() {
-  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls"});
-}
+namespace {
 
-fw::WindowRef<AboutWindow> AboutWindow::Instance() {
-  RegisterClass();
-  return fw::ImplicitInstance<AboutWindow>();
-}
+using W = AboutWindow;
 
-bool AboutWindow::IsEventImplemented(const std::string& eventName) {
-  return fw::RuntimeIsEventHandled(this, kQualifiedClassName, eventName, true);
-}
+// The window's controls in creation order.
+// clang-format off
+const fw::ControlDesign kControls[] = {
+    {.Name = "OKButton", .Class = fw::Class<fw::PushButton>, .Caption = "OK", .Left = 149, .Top = 174, .Width = 91, .Height = 33, .TabIndex = 3, .Default = true, .Handler = &W::OKButton_Action},
+    {.Name = "InfoLabel", .Class = fw::Class<fw::Label>, .Caption = settings::kAboutText, .Left = 20, .Top = 39, .Width = 348, .Height = 122, .TabIndex = 2, .Multiline = true},
+    {.Name = "VersionLabel", .Class = fw::Class<fw::Label>, .Caption = "Version 1.0.2", .Left = 20, .Top = 7, .Width = 348, .Height = 20, .TabIndex = 1, .TextAlignment = 2, .Handler = &W::VersionLabel_Open},
+};
+// clang-format on
+
+}  // namespace
 
 void AboutWindow::Layout() {
   SetProperties({.Title = "About Korvane by Quelm Updater",
                  .Width = 388,
                  .Height = 236,
-                 .MinimumWidth = 64,
-                 .MinimumHeight = 64,
-                 .MaximumWidth = 32000,
-                 .MaximumHeight = 32000,
                  .Type = 1,
-                 .HasCloseButton = true,
-                 .HasMinimizeButton = true,
-                 .HasMaximizeButton = false,
-                 .HasFullScreenButton = false,
-                 .FullScreen = false,
-                 .Resizeable = false,
-                 .Composite = false,
-                 .DefaultLocation = 0,
-                 .MacProcID = 0,
-                 .Visible = true,
                  .HasBackgroundColor = true,
-                 .BackgroundColor = 0xC0C0C0,
-                 .MenuBarVisible = true,
-                 .LiveResize = true});
+                 .BackgroundColor = 0xC0C0C0});
 }
 
 void AboutWindow::CreateControls() {
@@ -45,50 +32,7 @@ void AboutWindow::CreateControls() {
 }
 
 void AboutWindow::CreateControls0() {
-  AddControl("OKButton", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("OKButton")
-      ->SetProperties({.Parent = "",
-                       .Left = 149,
-                       .Top = 174,
-                       .Width = 91,
-                       .Height = 33,
-                       .Caption = "OK",
-                       .TabIndex = 3,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("OKButton")
-      ->Action.connect(sigc::mem_fun(*this, &AboutWindow::OKButton_Action));
-
-  AddControl("InfoLabel", New<fw::Label>());
-  ControlByName<fw::Label>("InfoLabel")
-      ->SetProperties({.Parent = "",
-                       .Left = 20,
-                       .Top = 39,
-                       .Width = 348,
-                       .Height = 122,
-                       .Text = settings::kAboutText,
-                       .TabIndex = 2,
-                       .TextColor = 0x000000,
-                       .TextAlignment = 0,
-                       .Multiline = true,
-                       .Transparent = false});
-
-  AddControl("VersionLabel", New<fw::Label>());
-  ControlByName<fw::Label>("VersionLabel")
-      ->SetProperties({.Parent = "",
-                       .Left = 20,
-                       .Top = 7,
-                       .Width = 348,
-                       .Height = 20,
-                       .Text = "Version 1.0.2",
-                       .TabIndex = 1,
-                       .TextColor = 0x000000,
-                       .TextAlignment = 2,
-                       .Multiline = false,
-                       .Transparent = false});
-  ControlByName<fw::Label>("VersionLabel")
-      ->Open.connect(sigc::mem_fun(*this, &AboutWindow::VersionLabel_Open));
+  fw::MakeControls(*this, kControls);
 }
 
 fw::PushButton* AboutWindow::OKButton() {

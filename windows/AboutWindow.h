@@ -5,20 +5,11 @@
 #include <string>
 
 #include "framework/Controls.h"
-#include "framework/Window.h"
+#include "framework/EventClasses.h"
 
-class AboutWindow : public fw::Window {
+class AboutWindow : public fw::WindowClass<AboutWindow> {
  public:
   static constexpr const char* kQualifiedClassName = "AboutWindow.AboutWindow";
-
-  // Registers the class with the window events it hooks; later calls do
-  // nothing.
-  static void RegisterClass();
-  // The open About window, or a new one; never shows it.
-  static fw::WindowRef<AboutWindow> Instance();
-
-  std::string QualifiedClassName() const override { return kQualifiedClassName; }
-  bool IsEventImplemented(const std::string& eventName) override;
 
   void OKButton_Action(fw::PushButton& button);
   void VersionLabel_Open(fw::Label& label);

@@ -1,18 +1,71 @@
 #include "windows/windowKorvaneUpdater.h"
 
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "core/Settings.h"
 #include "core/globalproperties.h"
+#include "framework/ControlTable.h"
 #include "framework/Dialogs.h"
 #include "windows/AboutWindow.h"
 
 namespace {
 
+using W = windowKorvaneUpdater;
+
 // Design-time colours: the lamps are white until the first refresh paints
 // them; the panels are grey.
 constexpr fw::Color kWhite = 0xFFFFFF;
 constexpr fw::Color kPanelGrey = 0xC0C0C0;
+
+// The window's controls in creation order. Every push button is a default
+// button; the labels are the panels' titles.
+// clang-format off
+const fw::ControlDesign kControls[] = {
+    {.Name = "Rectangle4", .Class = fw::Class<fw::Rectangle>, .Left = 346, .Top = 138, .Width = 242, .Height = 235, .TabIndex = 18, .FillColor = kPanelGrey},
+    {.Name = "btnversioncheck", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle4", .Caption = "Check for OS Updates", .Left = 374, .Top = 147, .Width = 185, .Height = 33, .TabIndex = 0, .Enabled = false, .Default = true},
+    {.Name = "btncheckforupdates", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle4", .Caption = "Check for Korvane Updates", .Left = 374, .Top = 192, .Width = 185, .Height = 33, .TabIndex = 1, .Default = true, .Handler = &W::btncheckforupdates_Action},
+    {.Name = "btnrollback", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle4", .Caption = "Rollback Korvane Update", .Left = 374, .Top = 237, .Width = 185, .Height = 33, .TabIndex = 2, .Enabled = false, .Default = true},
+    {.Name = "btnkorvanesettings", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle4", .Caption = "Korvane Settings", .Left = 374, .Top = 282, .Width = 185, .Height = 33, .TabIndex = 3, .Enabled = false, .Default = true},
+    {.Name = "btnkorvanebackup", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle4", .Caption = "Backup Korvane", .Left = 374, .Top = 331, .Width = 185, .Height = 33, .TabIndex = 4, .Default = true, .Handler = &W::btnkorvanebackup_Action},
+    {.Name = "Rectangle2", .Class = fw::Class<fw::Rectangle>, .Left = 35, .Top = 138, .Width = 242, .Height = 235, .TabIndex = 14, .FillColor = kPanelGrey},
+    {.Name = "btndisablenetwork", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle2", .Caption = "Disable", .Left = 65, .Top = 192, .Width = 185, .Height = 33, .TabIndex = 0, .Default = true, .Handler = &W::btndisablenetwork_Action},
+    {.Name = "btnenablenetwork", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle2", .Caption = "Enable", .Left = 65, .Top = 147, .Width = 185, .Height = 33, .TabIndex = 1, .Default = true, .Handler = &W::btnenablenetwork_Action},
+    {.Name = "btndisabledirect", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle2", .Caption = "Disable Direct", .Left = 65, .Top = 282, .Width = 185, .Height = 33, .TabIndex = 2, .Default = true, .Handler = &W::btndisabledirect_Action},
+    {.Name = "btnenabledirect", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle2", .Caption = "Enable Direct", .Left = 65, .Top = 237, .Width = 185, .Height = 33, .TabIndex = 3, .Default = true, .Handler = &W::btnenabledirect_Action},
+    {.Name = "btneditdirectconfig", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle2", .Caption = "Edit Direct Config", .Left = 65, .Top = 327, .Width = 185, .Height = 33, .TabIndex = 4, .Default = true, .Handler = &W::btneditdirectconfig_Action},
+    {.Name = "networkingenabled", .Class = fw::Class<fw::Oval>, .Parent = "Rectangle2", .Left = 42, .Top = 179, .Width = 21, .Height = 17, .TabIndex = 5, .FillColor = kWhite},
+    {.Name = "directenabled", .Class = fw::Class<fw::Oval>, .Parent = "Rectangle2", .Left = 42, .Top = 268, .Width = 21, .Height = 17, .TabIndex = 6, .FillColor = kWhite},
+    {.Name = "Rectangle1", .Class = fw::Class<fw::Rectangle>, .Left = 20, .Top = 20, .Width = 272, .Height = 100, .TabIndex = 12, .FillColor = kPanelGrey},
+    {.Name = "btnenablegpstime", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle1", .Caption = "Enable", .Left = 48, .Top = 31, .Width = 185, .Height = 33, .TabIndex = 0, .Default = true, .Handler = &W::btnenablegpstime_Action},
+    {.Name = "btndisablegpstime", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle1", .Caption = "Disable", .Left = 48, .Top = 76, .Width = 185, .Height = 33, .TabIndex = 1, .Default = true, .Handler = &W::btndisablegpstime_Action},
+    {.Name = "gpsenabled", .Class = fw::Class<fw::Oval>, .Parent = "Rectangle1", .Left = 24, .Top = 63, .Width = 21, .Height = 17, .TabIndex = 3, .FillColor = kWhite},
+    {.Name = "btn_configgps", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle1", .Caption = "C", .Left = 249, .Top = 58, .Width = 33, .Height = 22, .TabIndex = 4, .Default = true, .Handler = &W::btn_configgps_Action},
+    {.Name = "btnhelp", .Class = fw::Class<fw::PushButton>, .Caption = "Help", .Left = 20, .Top = 385, .Width = 160, .Height = 33, .TabIndex = 6, .Default = true, .Handler = &W::btnhelp_Action},
+    {.Name = "btnabout", .Class = fw::Class<fw::PushButton>, .Caption = "About Updater", .Left = 242, .Top = 385, .Width = 160, .Height = 33, .TabIndex = 7, .Default = true, .Handler = &W::btnabout_Action},
+    {.Name = "btnquit", .Class = fw::Class<fw::PushButton>, .Caption = "Quit", .Left = 475, .Top = 385, .Width = 149, .Height = 33, .TabIndex = 8, .Default = true, .Handler = &W::btnquit_Action},
+    {.Name = "Label1", .Class = fw::Class<fw::Label>, .Caption = "GPS Time", .Left = 109, .Top = 3, .Width = 79, .Height = 20, .TabIndex = 13, .Transparent = true},
+    {.Name = "Label2", .Class = fw::Class<fw::Label>, .Caption = "Networking", .Left = 123, .Top = 121, .Width = 88, .Height = 20, .TabIndex = 15, .Transparent = true},
+    {.Name = "Rectangle3", .Class = fw::Class<fw::Rectangle>, .Left = 330, .Top = 20, .Width = 272, .Height = 100, .TabIndex = 16, .FillColor = kPanelGrey},
+    {.Name = "btnenablemausberry", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle3", .Caption = "Enable", .Left = 357, .Top = 33, .Width = 185, .Height = 33, .TabIndex = 0, .Default = true, .Handler = &W::btnenablemausberry_Action},
+    {.Name = "btndisablemausberry", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle3", .Caption = "Disable", .Left = 357, .Top = 78, .Width = 185, .Height = 33, .TabIndex = 1, .Default = true, .Handler = &W::btndisablemausberry_Action},
+    {.Name = "btn_configdelay", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle3", .Caption = "C", .Left = 561, .Top = 59, .Width = 33, .Height = 22, .TabIndex = 2, .Default = true, .Handler = &W::btn_configdelay_Action},
+    {.Name = "mausberryenabled", .Class = fw::Class<fw::Oval>, .Parent = "Rectangle3", .Left = 336, .Top = 63, .Width = 21, .Height = 17, .TabIndex = 3, .FillColor = kWhite},
+    {.Name = "Label3", .Class = fw::Class<fw::Label>, .Caption = "Mausberry", .Left = 422, .Top = 3, .Width = 79, .Height = 20, .TabIndex = 17, .Transparent = true},
+    // Made by CreateControls1 from here on.
+    {.Name = "Label4", .Class = fw::Class<fw::Label>, .Caption = "General", .Left = 439, .Top = 121, .Width = 72, .Height = 20, .TabIndex = 19, .Transparent = true},
+    {.Name = "Timer1", .Class = fw::Class<W::_wrapper_Timer1>, .RunMode = fw::Timer::Multiple, .Period = 10000, .Handler = &W::Timer1_Action},
+    {.Name = "Line1", .Class = fw::Class<fw::Line>, .X1 = 35, .Y1 = 230, .X2 = 276, .Y2 = 230, .Thickness = 1, .LineColor = 0x000000},
+    {.Name = "AsyncShell", .Class = fw::Class<W::_wrapper_AsyncShell>, .ExecuteMode = fw::Shell::Asynchronous, .TimeOut = 0},
+};
+// clang-format on
+
+// CreateControls0 makes the four panels with their members, the titles of
+// three of them and the bottom row; CreateControls1 the title of the
+// "General" panel, the refresh timer, the line across the networking panel
+// and the asynchronous command runner.
+constexpr std::size_t kMadeByCreateControls0 = 30;
 
 }  // namespace
 
@@ -31,41 +84,12 @@ void windowKorvaneUpdater::_wrapper_AsyncShell::RegisterClass() {
 // ---------------------------------------------------------------------------
 // The class.
 
-void windowKorvaneUpdater::RegisterClass() {
-  fw::RegisterClass(kQualifiedClassName, {"Layout", "CreateControls", "Open"});
-}
-
-fw::WindowRef<windowKorvaneUpdater> windowKorvaneUpdater::Instance() {
-  RegisterClass();
-  return fw::ImplicitInstance<windowKorvaneUpdater>();
-}
-
-bool windowKorvaneUpdater::IsEventImplemented(const std::string& eventName) {
-  return fw::RuntimeIsEventHandled(this, kQualifiedClassName, eventName, true);
-}
-
 void windowKorvaneUpdater::Layout() {
   SetProperties({.Title = "Korvane by Quelm Updater",
                  .Width = 644,
                  .Height = 438,
-                 .MinimumWidth = 64,
-                 .MinimumHeight = 64,
-                 .MaximumWidth = 32000,
-                 .MaximumHeight = 32000,
-                 .Type = 0,
                  .HasCloseButton = false,
-                 .HasMinimizeButton = true,
-                 .HasMaximizeButton = false,
-                 .HasFullScreenButton = false,
-                 .FullScreen = false,
-                 .Resizeable = false,
-                 .Composite = false,
-                 .DefaultLocation = 2,
-                 .MacProcID = 0,
-                 .Visible = true,
-                 .HasBackgroundColor = false,
-                 .BackgroundColor = 0xFFFFFF,
-                 .MenuBarVisible = true});
+                 .DefaultLocation = 2});
 }
 
 void windowKorvaneUpdater::CreateControls() {
@@ -73,456 +97,12 @@ void windowKorvaneUpdater::CreateControls() {
   CreateControls1();
 }
 
-// The four panels with their members, the titles of three of them, and the
-// bottom row.
 void windowKorvaneUpdater::CreateControls0() {
-  AddControl("Rectangle4", New<fw::Rectangle>());
-  ControlByName<fw::Rectangle>("Rectangle4")
-      ->SetProperties({.Parent = "",
-                       .Left = 346,
-                       .Top = 138,
-                       .Width = 242,
-                       .Height = 235,
-                       .TabIndex = 18,
-                       .FillColor = kPanelGrey,
-                       .BorderColor = 0x000000});
-
-  AddControl("btnversioncheck", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnversioncheck")
-      ->SetProperties({.Parent = "Rectangle4",
-                       .Left = 374,
-                       .Top = 147,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Check for OS Updates",
-                       .TabIndex = 0,
-                       .Enabled = false,
-                       .Default = true,
-                       .Cancel = false});
-
-  AddControl("btncheckforupdates", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btncheckforupdates")
-      ->SetProperties({.Parent = "Rectangle4",
-                       .Left = 374,
-                       .Top = 192,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Check for Korvane Updates",
-                       .TabIndex = 1,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btncheckforupdates")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btncheckforupdates_Action));
-
-  AddControl("btnrollback", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnrollback")
-      ->SetProperties({.Parent = "Rectangle4",
-                       .Left = 374,
-                       .Top = 237,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Rollback Korvane Update",
-                       .TabIndex = 2,
-                       .Enabled = false,
-                       .Default = true,
-                       .Cancel = false});
-
-  AddControl("btnkorvanesettings", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnkorvanesettings")
-      ->SetProperties({.Parent = "Rectangle4",
-                       .Left = 374,
-                       .Top = 282,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Korvane Settings",
-                       .TabIndex = 3,
-                       .Enabled = false,
-                       .Default = true,
-                       .Cancel = false});
-
-  AddControl("btnkorvanebackup", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnkorvanebackup")
-      ->SetProperties({.Parent = "Rectangle4",
-                       .Left = 374,
-                       .Top = 331,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Backup Korvane",
-                       .TabIndex = 4,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btnkorvanebackup")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btnkorvanebackup_Action));
-
-  AddControl("Rectangle2", New<fw::Rectangle>());
-  ControlByName<fw::Rectangle>("Rectangle2")
-      ->SetProperties({.Parent = "",
-                       .Left = 35,
-                       .Top = 138,
-                       .Width = 242,
-                       .Height = 235,
-                       .TabIndex = 14,
-                       .FillColor = kPanelGrey,
-                       .BorderColor = 0x000000});
-
-  AddControl("btndisablenetwork", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btndisablenetwork")
-      ->SetProperties({.Parent = "Rectangle2",
-                       .Left = 65,
-                       .Top = 192,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Disable",
-                       .TabIndex = 0,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btndisablenetwork")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btndisablenetwork_Action));
-
-  AddControl("btnenablenetwork", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnenablenetwork")
-      ->SetProperties({.Parent = "Rectangle2",
-                       .Left = 65,
-                       .Top = 147,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Enable",
-                       .TabIndex = 1,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btnenablenetwork")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btnenablenetwork_Action));
-
-  AddControl("btndisabledirect", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btndisabledirect")
-      ->SetProperties({.Parent = "Rectangle2",
-                       .Left = 65,
-                       .Top = 282,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Disable Direct",
-                       .TabIndex = 2,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btndisabledirect")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btndisabledirect_Action));
-
-  AddControl("btnenabledirect", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnenabledirect")
-      ->SetProperties({.Parent = "Rectangle2",
-                       .Left = 65,
-                       .Top = 237,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Enable Direct",
-                       .TabIndex = 3,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btnenabledirect")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btnenabledirect_Action));
-
-  AddControl("btneditdirectconfig", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btneditdirectconfig")
-      ->SetProperties({.Parent = "Rectangle2",
-                       .Left = 65,
-                       .Top = 327,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Edit Direct Config",
-                       .TabIndex = 4,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btneditdirectconfig")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btneditdirectconfig_Action));
-
-  AddControl("networkingenabled", New<fw::Oval>());
-  ControlByName<fw::Oval>("networkingenabled")
-      ->SetProperties({.Parent = "Rectangle2",
-                       .Left = 42,
-                       .Top = 179,
-                       .Width = 21,
-                       .Height = 17,
-                       .TabIndex = 5,
-                       .FillColor = kWhite,
-                       .BorderColor = 0x000000});
-
-  AddControl("directenabled", New<fw::Oval>());
-  ControlByName<fw::Oval>("directenabled")
-      ->SetProperties({.Parent = "Rectangle2",
-                       .Left = 42,
-                       .Top = 268,
-                       .Width = 21,
-                       .Height = 17,
-                       .TabIndex = 6,
-                       .FillColor = kWhite,
-                       .BorderColor = 0x000000});
-
-  AddControl("Rectangle1", New<fw::Rectangle>());
-  ControlByName<fw::Rectangle>("Rectangle1")
-      ->SetProperties({.Parent = "",
-                       .Left = 20,
-                       .Top = 20,
-                       .Width = 272,
-                       .Height = 100,
-                       .TabIndex = 12,
-                       .FillColor = kPanelGrey,
-                       .BorderColor = 0x000000});
-
-  AddControl("btnenablegpstime", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnenablegpstime")
-      ->SetProperties({.Parent = "Rectangle1",
-                       .Left = 48,
-                       .Top = 31,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Enable",
-                       .TabIndex = 0,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btnenablegpstime")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btnenablegpstime_Action));
-
-  AddControl("btndisablegpstime", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btndisablegpstime")
-      ->SetProperties({.Parent = "Rectangle1",
-                       .Left = 48,
-                       .Top = 76,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Disable",
-                       .TabIndex = 1,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btndisablegpstime")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btndisablegpstime_Action));
-
-  AddControl("gpsenabled", New<fw::Oval>());
-  ControlByName<fw::Oval>("gpsenabled")
-      ->SetProperties({.Parent = "Rectangle1",
-                       .Left = 24,
-                       .Top = 63,
-                       .Width = 21,
-                       .Height = 17,
-                       .TabIndex = 3,
-                       .FillColor = kWhite,
-                       .BorderColor = 0x000000});
-
-  AddControl("btn_configgps", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btn_configgps")
-      ->SetProperties({.Parent = "Rectangle1",
-                       .Left = 249,
-                       .Top = 58,
-                       .Width = 33,
-                       .Height = 22,
-                       .Caption = "C",
-                       .TabIndex = 4,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btn_configgps")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btn_configgps_Action));
-
-  AddControl("btnhelp", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnhelp")->SetProperties({.Parent = "",
-                                                           .Left = 20,
-                                                           .Top = 385,
-                                                           .Width = 160,
-                                                           .Height = 33,
-                                                           .Caption = "Help",
-                                                           .TabIndex = 6,
-                                                           .Enabled = true,
-                                                           .Default = true,
-                                                           .Cancel = false});
-  ControlByName<fw::PushButton>("btnhelp")->Action.connect(
-      sigc::mem_fun(*this, &windowKorvaneUpdater::btnhelp_Action));
-
-  AddControl("btnabout", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnabout")
-      ->SetProperties({.Parent = "",
-                       .Left = 242,
-                       .Top = 385,
-                       .Width = 160,
-                       .Height = 33,
-                       .Caption = "About Updater",
-                       .TabIndex = 7,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btnabout")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btnabout_Action));
-
-  AddControl("btnquit", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnquit")->SetProperties({.Parent = "",
-                                                           .Left = 475,
-                                                           .Top = 385,
-                                                           .Width = 149,
-                                                           .Height = 33,
-                                                           .Caption = "Quit",
-                                                           .TabIndex = 8,
-                                                           .Enabled = true,
-                                                           .Default = true,
-                                                           .Cancel = false});
-  ControlByName<fw::PushButton>("btnquit")->Action.connect(
-      sigc::mem_fun(*this, &windowKorvaneUpdater::btnquit_Action));
-
-  AddControl("Label1", New<fw::Label>());
-  ControlByName<fw::Label>("Label1")->SetProperties({.Parent = "",
-                                                     .Left = 109,
-                                                     .Top = 3,
-                                                     .Width = 79,
-                                                     .Height = 20,
-                                                     .Text = "GPS Time",
-                                                     .TabIndex = 13,
-                                                     .TextColor = 0x000000,
-                                                     .TextAlignment = 0,
-                                                     .Multiline = false,
-                                                     .Transparent = true});
-
-  AddControl("Label2", New<fw::Label>());
-  ControlByName<fw::Label>("Label2")->SetProperties({.Parent = "",
-                                                     .Left = 123,
-                                                     .Top = 121,
-                                                     .Width = 88,
-                                                     .Height = 20,
-                                                     .Text = "Networking",
-                                                     .TabIndex = 15,
-                                                     .TextColor = 0x000000,
-                                                     .TextAlignment = 0,
-                                                     .Multiline = false,
-                                                     .Transparent = true});
-
-  AddControl("Rectangle3", New<fw::Rectangle>());
-  ControlByName<fw::Rectangle>("Rectangle3")
-      ->SetProperties({.Parent = "",
-                       .Left = 330,
-                       .Top = 20,
-                       .Width = 272,
-                       .Height = 100,
-                       .TabIndex = 16,
-                       .FillColor = kPanelGrey,
-                       .BorderColor = 0x000000});
-
-  AddControl("btnenablemausberry", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btnenablemausberry")
-      ->SetProperties({.Parent = "Rectangle3",
-                       .Left = 357,
-                       .Top = 33,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Enable",
-                       .TabIndex = 0,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btnenablemausberry")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btnenablemausberry_Action));
-
-  AddControl("btndisablemausberry", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btndisablemausberry")
-      ->SetProperties({.Parent = "Rectangle3",
-                       .Left = 357,
-                       .Top = 78,
-                       .Width = 185,
-                       .Height = 33,
-                       .Caption = "Disable",
-                       .TabIndex = 1,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btndisablemausberry")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btndisablemausberry_Action));
-
-  AddControl("btn_configdelay", New<fw::PushButton>());
-  ControlByName<fw::PushButton>("btn_configdelay")
-      ->SetProperties({.Parent = "Rectangle3",
-                       .Left = 561,
-                       .Top = 59,
-                       .Width = 33,
-                       .Height = 22,
-                       .Caption = "C",
-                       .TabIndex = 2,
-                       .Enabled = true,
-                       .Default = true,
-                       .Cancel = false});
-  ControlByName<fw::PushButton>("btn_configdelay")
-      ->Action.connect(sigc::mem_fun(*this, &windowKorvaneUpdater::btn_configdelay_Action));
-
-  AddControl("mausberryenabled", New<fw::Oval>());
-  ControlByName<fw::Oval>("mausberryenabled")
-      ->SetProperties({.Parent = "Rectangle3",
-                       .Left = 336,
-                       .Top = 63,
-                       .Width = 21,
-                       .Height = 17,
-                       .TabIndex = 3,
-                       .FillColor = kWhite,
-                       .BorderColor = 0x000000});
-
-  AddControl("Label3", New<fw::Label>());
-  ControlByName<fw::Label>("Label3")->SetProperties({.Parent = "",
-                                                     .Left = 422,
-                                                     .Top = 3,
-                                                     .Width = 79,
-                                                     .Height = 20,
-                                                     .Text = "Mausberry",
-                                                     .TabIndex = 17,
-                                                     .TextColor = 0x000000,
-                                                     .TextAlignment = 0,
-                                                     .Multiline = false,
-                                                     .Transparent = true});
+  fw::MakeControls(*this, std::span(kControls).first(kMadeByCreateControls0));
 }
 
-// The title of the "General" panel, the refresh timer, the line across the
-// networking panel and the asynchronous command runner.
 void windowKorvaneUpdater::CreateControls1() {
-  AddControl("Label4", New<fw::Label>());
-  ControlByName<fw::Label>("Label4")->SetProperties({.Parent = "",
-                                                     .Left = 439,
-                                                     .Top = 121,
-                                                     .Width = 72,
-                                                     .Height = 20,
-                                                     .Text = "General",
-                                                     .TabIndex = 19,
-                                                     .TextColor = 0x000000,
-                                                     .TextAlignment = 0,
-                                                     .Multiline = false,
-                                                     .Transparent = true});
-
-  {
-    std::unique_ptr<_wrapper_Timer1> timer = New<_wrapper_Timer1>();
-    timer->Constructor();
-    AddControl("Timer1", std::move(timer));
-  }
-  ControlByName<fw::Timer>("Timer1")->SetProperties(
-      {.RunMode = fw::Timer::Multiple, .Period = 10000});
-  ControlByName<fw::Timer>("Timer1")->Action.connect(
-      sigc::mem_fun(*this, &windowKorvaneUpdater::Timer1_Action));
-
-  AddControl("Line1", New<fw::Line>());
-  ControlByName<fw::Line>("Line1")->SetProperties({.Parent = "",
-                                                   .X1 = 35,
-                                                   .Y1 = 230,
-                                                   .X2 = 276,
-                                                   .Y2 = 230,
-                                                   .Thickness = 1,
-                                                   .LineColor = 0x000000});
-
-  {
-    std::unique_ptr<_wrapper_AsyncShell> shell = New<_wrapper_AsyncShell>();
-    shell->Constructor();
-    AddControl("AsyncShell", std::move(shell));
-  }
-  ControlByName<fw::ShellControl>("AsyncShell")
-      ->SetProperties({.ExecuteMode = fw::Shell::Asynchronous, .TimeOut = 0});
+  fw::MakeControls(*this, std::span(kControls).subspan(kMadeByCreateControls0));
 }
 
 // ---------------------------------------------------------------------------

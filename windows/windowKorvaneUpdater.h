@@ -6,10 +6,11 @@
 #include <string>
 
 #include "framework/Controls.h"
+#include "framework/EventClasses.h"
 #include "framework/PaneChildLink.h"
 #include "framework/Window.h"
 
-class windowKorvaneUpdater : public fw::Window {
+class windowKorvaneUpdater : public fw::WindowClass<windowKorvaneUpdater> {
  public:
   static constexpr const char* kQualifiedClassName = "windowKorvaneUpdater.windowKorvaneUpdater";
 
@@ -28,15 +29,6 @@ class windowKorvaneUpdater : public fw::Window {
     static void RegisterClass();
     void Constructor() {}
   };
-
-  // Registers the class with the window events it hooks; later calls do
-  // nothing.
-  static void RegisterClass();
-  // The open main window, or a new one.
-  static fw::WindowRef<windowKorvaneUpdater> Instance();
-
-  std::string QualifiedClassName() const override { return kQualifiedClassName; }
-  bool IsEventImplemented(const std::string& eventName) override;
 
   // Control accessors, in creation order; each looks its control up by name.
   fw::Rectangle* Rectangle4();
