@@ -188,6 +188,7 @@ row 'ctl fail "rm /tmp/1.sh" 3' 'touch /tmp/1.sh /tmp/o; rm /tmp/o; o=$?; rm /tm
 row 'ctl before "rm /tmp/1.sh" ": > /tmp/x.txt"' 'echo ALIVE > /tmp/x.txt; touch /tmp/1.sh; rm /tmp/1.sh; wc -c < /tmp/x.txt' 0 '0'
 row 'ctl before wicd-client '"'"'o=$(readlink /proc/$$/fd/1); echo "$o" > /run/sim/out'"'" 'wicd-client > /dev/null; cat /run/sim/out' 0 '/dev/null'
 row 'ctl keep-steps' 'echo first > /tmp/1.sh; rm /tmp/1.sh; echo second > /tmp/1.sh; rm /tmp/1.sh; cat /run/sim/steps/0 /run/sim/steps/1 | tr "\n" " "' 0 'first second '
+row 'ctl keep-steps' 'echo first > /tmp/1.sh; rm /tmp/1.sh; ctl forget-steps; echo second > /tmp/1.sh; rm /tmp/1.sh; echo "$(ls /run/sim/steps) $(cat /run/sim/steps/0)"' 0 '^0 second$'
 row '' 'udevadm info -q name -p /sys/bus/usb/devices/usb1' 0 'bus/usb/001/001'
 row '' "$scan" 0 '/dev/ttyACM0 - u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_Receiver'
 row '' "$scan" 0 '/dev/input/event0 - Logitech_USB_Keyboard_K120'
