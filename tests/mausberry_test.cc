@@ -104,9 +104,9 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
   struct Case {
     const char* name;
     Switch state;
-    bool internet, staged;
-    std::deque<fw::DialogAnswer> answers;
-    std::vector<std::string> shown, downloads;
+    bool internet = true, staged = true;
+    std::deque<fw::DialogAnswer> answers = {};
+    std::vector<std::string> shown, downloads = {};
     int pings;  // the refresh pings once; the install path's gate once more
     InEtc left;
     std::string delay;  // the delay line of the switch script afterwards
@@ -122,10 +122,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
       {.name = "parked",
        .state = Switch::Parked,
        .internet = false,
-       .staged = true,
-       .answers = {},
        .shown = {"MsgBox: Mausberry Enabled. Please reboot."},
-       .downloads = {},
        .pings = 1,
        .left = InEtc::Fixture,
        .delay = "delay=0\n",
@@ -135,8 +132,6 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
       // The staged delay edits the freshly installed switch script.
       {.name = "live, confirmed",
        .state = Switch::Live,
-       .internet = true,
-       .staged = true,
        .answers = {Action},
        .shown = {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
        .downloads = downloads,
@@ -148,8 +143,6 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        .steps = kInstallScripts},
       {.name = "absent, confirmed",
        .state = Switch::Absent,
-       .internet = true,
-       .staged = true,
        .answers = {Action},
        .shown = {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
        .downloads = downloads,
@@ -162,7 +155,6 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
       // Nothing pending used to end in the error report of "chmod +x /tmp/2.sh".
       {.name = "absent, confirmed, nothing pending",
        .state = Switch::Absent,
-       .internet = true,
        .staged = false,
        .answers = {Action},
        .shown = {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
@@ -175,11 +167,8 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        .steps = kInstallScripts},
       {.name = "absent, cancelled",
        .state = Switch::Absent,
-       .internet = true,
-       .staged = true,
        .answers = {Cancel},
        .shown = {notice, confirmation},
-       .downloads = {},
        .pings = 2,
        .left = InEtc::Nothing,
        .delay = "",
@@ -187,11 +176,8 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
        .lamp = kRed},
       {.name = "absent, dialog closed",
        .state = Switch::Absent,
-       .internet = true,
-       .staged = true,
        .answers = {Closed},
        .shown = {notice, confirmation},
-       .downloads = {},
        .pings = 2,
        .left = InEtc::Nothing,
        .delay = "",
@@ -200,10 +186,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
       {.name = "absent, no internet",
        .state = Switch::Absent,
        .internet = false,
-       .staged = true,
-       .answers = {},
        .shown = {kOffline},
-       .downloads = {},
        .pings = 2,
        .left = InEtc::Nothing,
        .delay = "",
@@ -212,7 +195,6 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
       // The downloads came and were placed, but the run reports a failure.
       {.name = "absent, confirmed, nothing pending, its run fails",
        .state = Switch::Absent,
-       .internet = true,
        .staged = false,
        .answers = {Action},
        .shown = {notice, confirmation, "MsgBox: Enabling Mausberry", "MessageBox: Error code: 3"},
@@ -227,10 +209,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
       {.name = "live, no internet",
        .state = Switch::Live,
        .internet = false,
-       .staged = true,
-       .answers = {},
        .shown = {kOffline},
-       .downloads = {},
        .pings = 2,
        .left = InEtc::Fixture,
        .delay = "delay=0\n",

@@ -61,16 +61,16 @@ class UpdatesTest : public KorvaneTest {
 
 struct CheckCase {
   const char* name;
-  bool internet;
-  fw::DialogAnswer confirmation;
-  bool downloadFails;
-  bool updateFails;
-  int removalFails;  // the status "rm /tmp/1.sh" reports once the check began
-  std::vector<std::string> shown;
-  std::vector<std::string> commands;  // ping, wget, the update script, ip link
-  bool networkingOff;
+  bool internet = true;
+  fw::DialogAnswer confirmation = fw::DialogAnswer::Action;
+  bool downloadFails = false;
+  bool updateFails = false;
+  int removalFails = 0;  // the status "rm /tmp/1.sh" reports once the check began
+  std::vector<std::string> shown = {};
+  std::vector<std::string> commands = {};  // ping, wget, the update script, ip link
+  bool networkingOff = false;
   // What "/tmp/update_korvane_new.sh" holds afterwards; nothing: absent.
-  std::optional<std::string> downloaded;
+  std::optional<std::string> downloaded = std::nullopt;
 };
 
 TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownload) {
@@ -83,77 +83,37 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
   const std::vector<CheckCase> cases = {
       {.name = "internet down",
        .internet = false,
-       .confirmation = fw::DialogAnswer::Action,
-       .downloadFails = false,
-       .updateFails = false,
-       .removalFails = 0,
        .shown = {testing_support::kOffline},
        .commands = {kPing},
-       .networkingOff = false,
        .downloaded = std::nullopt},
       {.name = "confirmation refused",
-       .internet = true,
        .confirmation = fw::DialogAnswer::Cancel,
-       .downloadFails = false,
-       .updateFails = false,
-       .removalFails = 0,
        .shown = {kNotice, kConfirmation},
        .commands = {kPing},
-       .networkingOff = false,
        .downloaded = std::nullopt},
       {.name = "confirmation dismissed",
-       .internet = true,
        .confirmation = fw::DialogAnswer::None,
-       .downloadFails = false,
-       .updateFails = false,
-       .removalFails = 0,
        .shown = {kNotice, kConfirmation},
        .commands = {kPing},
-       .networkingOff = false,
        .downloaded = std::nullopt},
       {.name = "download fails",
-       .internet = true,
-       .confirmation = fw::DialogAnswer::Action,
        .downloadFails = true,
-       .updateFails = false,
-       .removalFails = 0,
        .shown = {kNotice, kConfirmation, "MsgBox: Checking for updates..",
                  "MessageBox: Error code: 8"},
        .commands = {kPing, kDownload},
-       .networkingOff = false,
        .downloaded = ""},
       {.name = "update script fails",
-       .internet = true,
-       .confirmation = fw::DialogAnswer::Action,
-       .downloadFails = false,
        .updateFails = true,
-       .removalFails = 0,
-       .shown = {},
-       .commands = {},
        .networkingOff = true,
        .downloaded = kFailingUpdate},
       // The update ran, but its run reports a failure: networking stays on.
       {.name = "the update's run fails",
-       .internet = true,
-       .confirmation = fw::DialogAnswer::Action,
-       .downloadFails = false,
-       .updateFails = false,
        .removalFails = 3,
        .shown = {kNotice, kConfirmation, "MsgBox: Checking for updates..",
                  "MessageBox: Error code: 3"},
        .commands = {kPing, kDownload, "update_korvane_new.sh"},
-       .networkingOff = false,
        .downloaded = served},
-      {.name = "all well",
-       .internet = true,
-       .confirmation = fw::DialogAnswer::Action,
-       .downloadFails = false,
-       .updateFails = false,
-       .removalFails = 0,
-       .shown = {},
-       .commands = {},
-       .networkingOff = true,
-       .downloaded = served},
+      {.name = "all well", .networkingOff = true, .downloaded = served},
   };
   for (CheckCase c : cases) {
     SCOPED_TRACE(c.name);
