@@ -42,9 +42,10 @@ TEST_F(HelpAboutTest, HelpOpensThePageOnlyWhenOnlineAndRefreshesAfter) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {true,
-       "URL: https://" + std::string(settings::kWebHost) + "/encyclopedia/korvane-knowledge-base/"},
-      {false, kOffline},
+      {.internet = true,
+       .shown = "URL: https://" + std::string(settings::kWebHost) +
+                "/encyclopedia/korvane-knowledge-base/"},
+      {.internet = false, .shown = kOffline},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.internet ? "online" : "offline");
@@ -127,12 +128,12 @@ TEST_F(HelpAboutTest, AboutWindowIsAsDesigned) {
   struct Row {
     const char* name;
     std::string text;
-    int left, top, width, height;
+    std::vector<int> bounds;  // left, top, width, height
   };
   const std::vector<Row> rows = {
-      {"OKButton", "OK", 149, 174, 91, 33},
-      {"InfoLabel", settings::kAboutText, 20, 39, 348, 122},
-      {"VersionLabel", "Version 1.0.2", 20, 7, 348, 20},
+      {.name = "OKButton", .text = "OK", .bounds = {149, 174, 91, 33}},
+      {.name = "InfoLabel", .text = settings::kAboutText, .bounds = {20, 39, 348, 122}},
+      {.name = "VersionLabel", .text = "Version 1.0.2", .bounds = {20, 7, 348, 20}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -143,7 +144,7 @@ TEST_F(HelpAboutTest, AboutWindowIsAsDesigned) {
     ASSERT_TRUE(control.Widget().translate_coordinates(native, 0, 0, x, y));
     EXPECT_EQ(std::vector<int>({x, y, control.Widget().get_allocated_width(),
                                 control.Widget().get_allocated_height()}),
-              std::vector<int>({row.left, row.top, row.width, row.height}));
+              row.bounds);
   }
   // The information text gives the knowledge-base page that Help opens.
   EXPECT_NE(std::string(settings::kAboutText)

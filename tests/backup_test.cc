@@ -105,10 +105,26 @@ struct AnswerCase {
 
 TEST_F(BackupTest, EachChosenFolderGetsAnArchiveHoldingExactlyThatFolder) {
   const std::vector<AnswerCase> cases = {
-      {"both", kTs, kTsp, {kCreating, kComplete}, {{kTsArchive, kTs}, {kTspArchive, kTsp}}},
-      {"first only", kTs, std::nullopt, {kSkipTsp, kCreating, kComplete}, {{kTsArchive, kTs}}},
-      {"second only", std::nullopt, kTsp, {kCreating, kComplete}, {{kTspArchive, kTsp}}},
-      {"none", std::nullopt, std::nullopt, {kSkipTsp, "MsgBox: Nothing to back up.."}, {}},
+      {.name = "both",
+       .ts = kTs,
+       .tsp = kTsp,
+       .afterQuestions = {kCreating, kComplete},
+       .archives = {{kTsArchive, kTs}, {kTspArchive, kTsp}}},
+      {.name = "first only",
+       .ts = kTs,
+       .tsp = std::nullopt,
+       .afterQuestions = {kSkipTsp, kCreating, kComplete},
+       .archives = {{kTsArchive, kTs}}},
+      {.name = "second only",
+       .ts = std::nullopt,
+       .tsp = kTsp,
+       .afterQuestions = {kCreating, kComplete},
+       .archives = {{kTspArchive, kTsp}}},
+      {.name = "none",
+       .ts = std::nullopt,
+       .tsp = std::nullopt,
+       .afterQuestions = {kSkipTsp, "MsgBox: Nothing to back up.."},
+       .archives = {}},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,23 +188,28 @@ struct StampCase {
 
 TEST_F(BackupTest, StampsNameTheArchivesAndAnEarlierArchiveIsNeverOverwritten) {
   const std::vector<StampCase> cases = {
-      {"3 July 2021 14:05:09", {2021, 7, 3, 14, 5, 9}, {}, kTsArchive, kTspArchive},
-      {"25 December 2021 09:30:00",
-       {2021, 12, 25, 9, 30, 0},
-       {},
-       "tsbackup_12252021_9300.bak",
-       "tspbackup_12252021_9300.bak"},
+      {.name = "3 July 2021 14:05:09",
+       .clock = {2021, 7, 3, 14, 5, 9},
+       .existing = {},
+       .tsArchive = kTsArchive,
+       .tspArchive = kTspArchive},
+      {.name = "25 December 2021 09:30:00",
+       .clock = {2021, 12, 25, 9, 30, 0},
+       .existing = {},
+       .tsArchive = "tsbackup_12252021_9300.bak",
+       .tspArchive = "tspbackup_12252021_9300.bak"},
       // 1 December gives the stamp of 21 January at the same time of day.
-      {"an archive of 21 January at 10:00:00",
-       {2021, 12, 1, 10, 0, 0},
-       {"tsbackup_1212021_1000.bak"},
-       "tsbackup_1212021_1000_1.bak",
-       "tspbackup_1212021_1000.bak"},
-      {"three earlier archives",
-       {2021, 12, 1, 10, 0, 0},
-       {"tsbackup_1212021_1000.bak", "tsbackup_1212021_1000_1.bak", "tspbackup_1212021_1000.bak"},
-       "tsbackup_1212021_1000_2.bak",
-       "tspbackup_1212021_1000_1.bak"},
+      {.name = "an archive of 21 January at 10:00:00",
+       .clock = {2021, 12, 1, 10, 0, 0},
+       .existing = {"tsbackup_1212021_1000.bak"},
+       .tsArchive = "tsbackup_1212021_1000_1.bak",
+       .tspArchive = "tspbackup_1212021_1000.bak"},
+      {.name = "three earlier archives",
+       .clock = {2021, 12, 1, 10, 0, 0},
+       .existing = {"tsbackup_1212021_1000.bak", "tsbackup_1212021_1000_1.bak",
+                    "tspbackup_1212021_1000.bak"},
+       .tsArchive = "tsbackup_1212021_1000_2.bak",
+       .tspArchive = "tspbackup_1212021_1000_1.bak"},
   };
   for (const StampCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,9 +291,24 @@ struct FailureCase {
 
 TEST_F(BackupTest, AFailingTarIsReportedWithItsStatusAndLeavesNoArchive) {
   const std::vector<FailureCase> cases = {
-      {"folder removed after it was chosen", kTs, std::nullopt, true, false, {}},
-      {"one of two folders removed", kTs, kTsp, true, false, {kTspArchive}},
-      {"full disk", "/home/pi/Big", std::nullopt, false, true, {}},
+      {.name = "folder removed after it was chosen",
+       .ts = kTs,
+       .tsp = std::nullopt,
+       .removeTsWhenCreating = true,
+       .fullDisk = false,
+       .archivesLeft = {}},
+      {.name = "one of two folders removed",
+       .ts = kTs,
+       .tsp = kTsp,
+       .removeTsWhenCreating = true,
+       .fullDisk = false,
+       .archivesLeft = {kTspArchive}},
+      {.name = "full disk",
+       .ts = "/home/pi/Big",
+       .tsp = std::nullopt,
+       .removeTsWhenCreating = false,
+       .fullDisk = true,
+       .archivesLeft = {}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -328,9 +364,11 @@ struct RefusalCase {
 
 TEST_F(BackupTest, AnArchiveFolderThatIsNotRootsOwnIsRefused) {
   const std::vector<RefusalCase> cases = {
-      {"a link", "mkdir -m 777 /tmp/elsewhere && ln -s /tmp/elsewhere " + kBackups},
-      {"another user's folder", "mkdir -m 700 " + kBackups + " && chown 1000 " + kBackups},
-      {"a file", "echo not a folder > " + kBackups},
+      {.name = "a link",
+       .setUp = "mkdir -m 777 /tmp/elsewhere && ln -s /tmp/elsewhere " + kBackups},
+      {.name = "another user's folder",
+       .setUp = "mkdir -m 700 " + kBackups + " && chown 1000 " + kBackups},
+      {.name = "a file", .setUp = "echo not a folder > " + kBackups},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -391,15 +429,18 @@ TEST_F(BackupTest, OnlyAWholeArchiveBearsItsFinalName) {
                                 "/tsbackup_1212021_1000.bak.unfinished " + kBackups +
                                 "/tspbackup_1212021_1000.bak.unfinished && ";
   const std::vector<UnfinishedCase> cases = {
-      {"tar ends well", ListingTar("exec /usr/bin/tar.real \"$@\""), {kComplete}, {kTsArchive}},
-      {"an earlier backup was killed",
-       leftovers + ListingTar("exec /usr/bin/tar.real \"$@\""),
-       {kComplete},
-       {kTsArchive}},
-      {"tar is killed",
-       ListingTar("/usr/bin/tar.real \"$@\"; kill -9 $$"),
-       {"MessageBox: Backup - Error code: 137"},
-       {}},
+      {.name = "tar ends well",
+       .setUp = ListingTar("exec /usr/bin/tar.real \"$@\""),
+       .after = {kComplete},
+       .left = {kTsArchive}},
+      {.name = "an earlier backup was killed",
+       .setUp = leftovers + ListingTar("exec /usr/bin/tar.real \"$@\""),
+       .after = {kComplete},
+       .left = {kTsArchive}},
+      {.name = "tar is killed",
+       .setUp = ListingTar("/usr/bin/tar.real \"$@\"; kill -9 $$"),
+       .after = {"MessageBox: Backup - Error code: 137"},
+       .left = {}},
   };
   for (const UnfinishedCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -188,8 +188,9 @@ TEST_F(DirectTest, DisableDirectPutsTheNormalFilesBack) {
 TEST_F(DirectTest, DetailsMessage) {
   struct Case {
     const char* name;
-    std::optional<std::string> enabledConf;                     // else the installed variant
-    std::optional<std::string> earlierName, earlierPassphrase;  // left in /tmp
+    std::optional<std::string> enabledConf = {};        // else the installed variant
+    std::optional<std::string> earlierName = {};        // left in /tmp
+    std::optional<std::string> earlierPassphrase = {};  // left in /tmp
     bool scriptCannotStart = false;
     const char* unreadable = nullptr;  // a detail file this process cannot open
     Lines shown;                       // after "Enabling Direct Connection"
@@ -197,64 +198,36 @@ TEST_F(DirectTest, DetailsMessage) {
   const std::string head = "interface=wlan0\ndriver=nl80211\n";
   const std::string tail = "wpa=2\nwpa_key_mgmt=WPA-PSK\n";
   const Case cases[] = {
-      {"the installed configuration", {}, {}, {}, false, nullptr, {kInstalledDetails}},
-      {"a name with a blank",
-       head + "ssid=Korvane Direct\nwpa_passphrase=korvane123\n" + tail,
-       {},
-       {},
-       false,
-       nullptr,
-       {}},
-      {"a passphrase with a blank",
-       head + "ssid=KorvaneDirect\nwpa_passphrase=korvane 123\n" + tail,
-       {},
-       {},
-       false,
-       nullptr,
-       {"MsgBox: Please connect to:KorvaneDirect Password: IP Address:192.168.5.1"}},
-      {"an open hotspot",
-       head + "ssid=KorvaneOpen\n",
-       {},
-       {},
-       false,
-       nullptr,
-       {"MsgBox: Please connect to:KorvaneOpen Password: IP Address:192.168.5.1"}},
-      {"an empty name",
-       head + "ssid=\nwpa_passphrase=korvane123\n" + tail,
-       {},
-       {},
-       false,
-       nullptr,
-       {"MsgBox: Please connect to: Password:korvane123 IP Address:192.168.5.1"}},
-      {"several names and passphrases",
-       head + "ssid=First\nwpa_passphrase=one\nssid=Second\nwpa_passphrase=two\n" + tail,
-       {},
-       {},
-       false,
-       nullptr,
-       {"MsgBox: Please connect to:First Password:one IP Address:192.168.5.1"}},
-      {"details an earlier run left, read ignoring case",
-       {},
-       "SSID=EarlierSpot\n",
-       "WPA_Passphrase=OldSecret\n",
-       true,
-       nullptr,
-       {"MsgBox: Please connect to:EarlierSpot Password:OldSecret IP Address:192.168.5.1"}},
-      {"a name file that cannot be read",
-       {},
-       {},
-       {},
-       false,
-       "/tmp/apd",
-       {"MessageBox: Error accessing hosts defaults file."}},
-      {"a passphrase file that cannot be read",
-       {},
-       {},
-       {},
-       false,
-       "/tmp/pwd",
-       {"MessageBox: Error accessing password defaults file.",
-        "MsgBox: Please connect to:KorvaneDirect Password: IP Address:192.168.5.1"}},
+      {.name = "the installed configuration", .shown = {kInstalledDetails}},
+      {.name = "a name with a blank",
+       .enabledConf = head + "ssid=Korvane Direct\nwpa_passphrase=korvane123\n" + tail,
+       .shown = {}},
+      {.name = "a passphrase with a blank",
+       .enabledConf = head + "ssid=KorvaneDirect\nwpa_passphrase=korvane 123\n" + tail,
+       .shown = {"MsgBox: Please connect to:KorvaneDirect Password: IP Address:192.168.5.1"}},
+      {.name = "an open hotspot",
+       .enabledConf = head + "ssid=KorvaneOpen\n",
+       .shown = {"MsgBox: Please connect to:KorvaneOpen Password: IP Address:192.168.5.1"}},
+      {.name = "an empty name",
+       .enabledConf = head + "ssid=\nwpa_passphrase=korvane123\n" + tail,
+       .shown = {"MsgBox: Please connect to: Password:korvane123 IP Address:192.168.5.1"}},
+      {.name = "several names and passphrases",
+       .enabledConf =
+           head + "ssid=First\nwpa_passphrase=one\nssid=Second\nwpa_passphrase=two\n" + tail,
+       .shown = {"MsgBox: Please connect to:First Password:one IP Address:192.168.5.1"}},
+      {.name = "details an earlier run left, read ignoring case",
+       .earlierName = "SSID=EarlierSpot\n",
+       .earlierPassphrase = "WPA_Passphrase=OldSecret\n",
+       .scriptCannotStart = true,
+       .shown =
+           {"MsgBox: Please connect to:EarlierSpot Password:OldSecret IP Address:192.168.5.1"}},
+      {.name = "a name file that cannot be read",
+       .unreadable = "/tmp/apd",
+       .shown = {"MessageBox: Error accessing hosts defaults file."}},
+      {.name = "a passphrase file that cannot be read",
+       .unreadable = "/tmp/pwd",
+       .shown = {"MessageBox: Error accessing password defaults file.",
+                 "MsgBox: Please connect to:KorvaneDirect Password: IP Address:192.168.5.1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -309,16 +282,17 @@ TEST_F(DirectTest, FailingRemovalIsReported) {
     Variants variants;
   };
   const Case cases[] = {
-      {"Enable Direct",
-       "default",
-       &DirectTest::EnableDirect,
-       {"MsgBox: Enabling Direct Connection", "MessageBox: Error code: 4", kInstalledDetails},
-       kDirectVariants},
-      {"Disable Direct",
-       "hotspot-up",
-       &DirectTest::DisableDirect,
-       {"MsgBox: Disabling Direct Connection", "MessageBox: Error code: 4"},
-       kNormalVariants},
+      {.name = "Enable Direct",
+       .scenario = "default",
+       .act = &DirectTest::EnableDirect,
+       .shown = {"MsgBox: Enabling Direct Connection", "MessageBox: Error code: 4",
+                 kInstalledDetails},
+       .variants = kDirectVariants},
+      {.name = "Disable Direct",
+       .scenario = "hotspot-up",
+       .act = &DirectTest::DisableDirect,
+       .shown = {"MsgBox: Disabling Direct Connection", "MessageBox: Error code: 4"},
+       .variants = kNormalVariants},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

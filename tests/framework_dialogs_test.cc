@@ -102,14 +102,22 @@ TEST(RealDialogs, BoxesShowTheirTextWithOneOkButton) {
     std::string text;
     Gtk::MessageType type;
   };
-  for (const Case& c : std::vector<Case>{
-           {[] { fw::MsgBox("Disabling Networking"); }, "Disabling Networking", Gtk::MESSAGE_INFO},
-           {[] { fw::MessageBox("Error code: 2"); }, "Error code: 2", Gtk::MESSAGE_ERROR},
-           {[] {
-              fw::RunHandler(fw::EventSource::User, [] { throw fw::IOException("disk gone"); });
-            },
-            "An exception of class IOException was not handled: disk gone", Gtk::MESSAGE_ERROR},
-       }) {
+  const std::vector<Case> cases = {
+      {.show = [] { fw::MsgBox("Disabling Networking"); },
+       .text = "Disabling Networking",
+       .type = Gtk::MESSAGE_INFO},
+      {.show = [] { fw::MessageBox("Error code: 2"); },
+       .text = "Error code: 2",
+       .type = Gtk::MESSAGE_ERROR},
+      {.show =
+           [] {
+             fw::RunHandler(fw::EventSource::User, [] { throw fw::IOException("disk gone"); });
+           },
+       .text = "An exception of class IOException was not handled: disk gone",
+       .type = Gtk::MESSAGE_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     Seen seen;
     WhenDialogShows(seen, Click("_OK"));
     c.show();
@@ -129,14 +137,28 @@ TEST(RealDialogs, MessageDialogGivesThePressedButton) {
   d.CancelButton.Visible = true;
   d.AlternateActionButton.Caption = "Later";
   struct Case {
+    const char* name;
     bool alternate;
     std::function<bool(Gtk::Dialog&)> answer;
     fw::MessageDialogButton* expected;
   };
-  for (const Case& c : std::vector<Case>{{false, Click("Proceed"), &d.ActionButton},
-                                         {false, Click("Cancel"), &d.CancelButton},
-                                         {true, Click("Later"), &d.AlternateActionButton},
-                                         {false, PressEscape(), nullptr}}) {
+  const std::vector<Case> cases = {
+      {.name = "Proceed",
+       .alternate = false,
+       .answer = Click("Proceed"),
+       .expected = &d.ActionButton},
+      {.name = "Cancel",
+       .alternate = false,
+       .answer = Click("Cancel"),
+       .expected = &d.CancelButton},
+      {.name = "Later",
+       .alternate = true,
+       .answer = Click("Later"),
+       .expected = &d.AlternateActionButton},
+      {.name = "Escape", .alternate = false, .answer = PressEscape(), .expected = nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     d.AlternateActionButton.Visible = c.alternate;
     Seen seen;
     WhenDialogShows(seen, c.answer);

@@ -108,7 +108,8 @@ TEST_F(NetworkingTest, EnableBringsNetworkingBackAndKeepsItsScript) {
     const char* name;
     bool initScript;  // the site's /root/init.sh is there
   };
-  for (const Case& c : {Case{"with the site script", true}, Case{"without it", false}}) {
+  for (const Case& c : {Case{.name = "with the site script", .initScript = true},
+                        Case{.name = "without it", .initScript = false}}) {
     SCOPED_TRACE(c.name);
     // Networking off, as a Disable leaves it.
     ResetPi();
@@ -174,14 +175,14 @@ TEST_F(NetworkingTest, FailingRemovalIsReported) {
     bool refreshes;
   };
   const Case cases[] = {
-      {"Disable",
-       [this] { Disable(); },
-       {"MsgBox: Disabling Networking", "MessageBox: Error code: 3"},
-       true},
-      {"Disablenetworking",
-       [] { globalproperties::Disablenetworking(); },
-       {"MessageBox: Error code: 3"},
-       false},
+      {.name = "Disable",
+       .act = [this] { Disable(); },
+       .shown = {"MsgBox: Disabling Networking", "MessageBox: Error code: 3"},
+       .refreshes = true},
+      {.name = "Disablenetworking",
+       .act = [] { globalproperties::Disablenetworking(); },
+       .shown = {"MessageBox: Error code: 3"},
+       .refreshes = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,35 +19,35 @@ canary=/etc/korvane-canary
 attacker=
 pid=
 cleanup() {
-  [ -n "$attacker" ] && kill "$attacker" 2>/dev/null
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
+    [ -n "$attacker" ] && kill "$attacker" 2> /dev/null
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    rm -rf "$work"
 }
 trap cleanup EXIT
 # shellcheck source=tests/support/check.sh
 source "$(dirname "$0")/support/check.sh"
 # until_true COMMAND...: polls until it succeeds; false after 20 s.
 until_true() {
-  local _
-  for _ in $(seq 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
+    local _
+    for _ in $(seq 400); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
 }
 
-start() {  # start [LAUNCHER...]: the program, its main window in $window
-  "$@" "$program" 2>>"$work/stderr" &
-  pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane by Quelm Updater$' |
-    head -n 1)
+start() { # start [LAUNCHER...]: the program, its main window in $window
+    "$@" "$program" 2>> "$work/stderr" &
+    pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane by Quelm Updater$' |
+        head -n 1)
 }
 # The program's windows on screen, less GTK's hidden client leader.
 windows() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w")" = "${program##*/}" ] || echo "$w"
-  done
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
+        [ "$(xdotool getwindowname "$w")" = "${program##*/}" ] || echo "$w"
+    done
 }
 window_count() { windows | wc -l; }
 has_windows() { [ "$(window_count)" -eq "$1" ]; }
@@ -56,44 +56,44 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 # press X Y CONDITION...: clicks until the condition holds. A click that comes
 # while a handler still runs (the refresh after an action) is refused.
 press() {
-  local x=$1 y=$2 _ __
-  shift 2
-  for _ in $(seq 40); do
-    click "$x" "$y"
-    for __ in $(seq 10); do
-      "$@" && return 0
-      sleep 0.05
+    local x=$1 y=$2 _ __
+    shift 2
+    for _ in $(seq 40); do
+        click "$x" "$y"
+        for __ in $(seq 10); do
+            "$@" && return 0
+            sleep 0.05
+        done
     done
-  done
-  return 1
+    return 1
 }
 refreshes() { grep -c 'systemctl status dnsmasq' "$log"; }
 refreshed_beyond() { [ "$(refreshes)" -gt "$1" ]; }
 # Presses OK of the one box open over the main window.
 dismiss_box() {
-  local box
-  until_true has_windows 2 || return 1
-  box=$(windows | grep -v -x "$window" | head -n 1)
-  xdotool windowfocus --sync "$box" key Return
-  until_true has_windows 1
+    local box
+    until_true has_windows 2 || return 1
+    box=$(windows | grep -v -x "$window" | head -n 1)
+    xdotool windowfocus --sync "$box" key Return
+    until_true has_windows 1
 }
-ended() { ! kill -0 "$pid" 2>/dev/null; }
+ended() { ! kill -0 "$pid" 2> /dev/null; }
 quit() {
-  check "the run ends with Quit" yes "$(press 549 401 ended && echo yes || echo no)"
-  kill "$pid" 2>/dev/null
-  wait "$pid"
-  pid=
+    check "the run ends with Quit" yes "$(press 549 401 ended && echo yes || echo no)"
+    kill "$pid" 2> /dev/null
+    wait "$pid"
+    pid=
 }
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
 lamps() { echo "$(pixel 34 71) $(pixel 346 71) $(pixel 52 187) $(pixel 52 276)"; }
 lamps_are() {
-  import -window "$window" "$work/shot.png"
-  [ "$(lamps)" = "$1" ]
+    import -window "$window" "$work/shot.png"
+    [ "$(lamps)" = "$1" ]
 }
 green=srgb\(0,255,128\) red=srgb\(255,0,0\)
 
 # --- Another user plants things at the work paths while the program runs ----
-echo "canary" >"$canary"
+echo "canary" > "$canary"
 chmod 600 "$canary"
 # shellcheck disable=SC2016  # the loop's own variables
 setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c '
@@ -118,65 +118,71 @@ touch "$private/korvane-Xy12Ab/chrony.conf"
 start
 check "main window shown" yes "$([ -n "$window" ] && echo yes || echo no)"
 check "a killed run's folder is removed at start" no \
-  "$(until_true test ! -e "$private/korvane-Xy12Ab" && echo no || echo yes)"
+    "$(until_true test ! -e "$private/korvane-Xy12Ab" && echo no || echo yes)"
 until_true refreshed_beyond 0
 # Help opens the browser and refreshes; it shows no box when the internet is up.
 browsers() { grep -c '^xdg-open ' "$log"; }
 browsed() { [ "$(browsers)" -ge "$1" ]; }
 helps=100
 for i in $(seq "$helps"); do
-  before=$(refreshes)
-  press 100 401 browsed "$i" || break
-  until_true refreshed_beyond "$before" || break
-  check "no box after Help $i" 1 "$(window_count)"
+    before=$(refreshes)
+    press 100 401 browsed "$i" || break
+    until_true refreshed_beyond "$before" || break
+    check "no box after Help $i" 1 "$(window_count)"
 done
 check "the browser opened with each Help" yes "$(browsed "$helps" && echo yes || echo no)"
 check "a refresh after each Help" yes "$([ "$(refreshes)" -gt "$helps" ] && echo yes || echo no)"
 check "lamps: GPS, Mausberry, networking, direct" "$red $green $green $red" \
-  "$(until_true lamps_are "$red $green $green $red"; lamps)"
+    "$(
+        until_true lamps_are "$red $green $green $red"
+        lamps
+    )"
 # GPS Enable: gpsd is installed and stopped, so it is started again.
 before=$(refreshes)
 press 140 47 has_windows 2
 check "GPS Time Enabled box dismissed" yes "$(dismiss_box && echo yes || echo no)"
 until_true refreshed_beyond "$before"
 check "lamps after the enable" "$green $green $green $red" \
-  "$(until_true lamps_are "$green $green $green $red"; lamps)"
+    "$(
+        until_true lamps_are "$green $green $green $red"
+        lamps
+    )"
 check "gpsd started" running "$(cat /run/sim/services/gpsd)"
 quit
 kill "$attacker"
-wait "$attacker" 2>/dev/null
+wait "$attacker" 2> /dev/null
 attacker=
 rounds=$(cat /tmp/attacker-rounds)
 echo "attacker: $rounds rounds over $(refreshes) refreshes and one enable"
 check "the attacker planted meanwhile" yes "$([ "$rounds" -gt 1 ] && echo yes || echo no)"
 check "the canary never changed" "canary root 600 1" \
-  "$(cat "$canary") $(stat -c '%U %a %h' "$canary")"
+    "$(cat "$canary") $(stat -c '%U %a %h' "$canary")"
 check "the private /tmp is root's alone" "root 700" "$(stat -c '%U %a' "${private%/tmp}")"
 check "another user cannot look in" no \
-  "$(setpriv --reuid=nobody --regid=nogroup --clear-groups ls "$private" >/dev/null 2>&1 &&
-    echo yes || echo no)"
+    "$(setpriv --reuid=nobody --regid=nogroup --clear-groups ls "$private" > /dev/null 2>&1 &&
+        echo yes || echo no)"
 
 # --- A choice staged in one run is applied by the next run's enable ---------
 sim_ctl=${SIM_CTL:?}
-"$sim_ctl" reset >/dev/null
+"$sim_ctl" reset > /dev/null
 "$sim_ctl" internet down
-: >"$work/stderr"
-echo "xauth" >/tmp/xauth-test
+: > "$work/stderr"
+echo "xauth" > /tmp/xauth-test
 XAUTHORITY=/tmp/xauth-test start env
 until_true refreshed_beyond 0
 check "the X socket folder is the shared one" "$(stat -c %d:%i /tmp/.X11-unix)" \
-  "$(stat -c %d:%i "/proc/$pid/root/tmp/.X11-unix")"
+    "$(stat -c %d:%i "/proc/$pid/root/tmp/.X11-unix")"
 check "the X authority file is reachable" xauth "$(cat "/proc/$pid/root/tmp/xauth-test")"
 # Config of the shutdown delay: the selection window, 3 typed into its box.
-press 577 70 xdotool search --onlyvisible --name '^Select Shutdown Delay$' >/dev/null
+press 577 70 xdotool search --onlyvisible --name '^Select Shutdown Delay$' > /dev/null
 select=$(timeout 20 xdotool search --sync --onlyvisible --name '^Select Shutdown Delay$' |
-  head -n 1)
+    head -n 1)
 xdotool mousemove --window "$select" 200 31 click 1 key ctrl+a type 3
 xdotool mousemove --window "$select" 274 58 click 1
 until_true test -e "$private/2.sh"
 check "the delay is staged in the private /tmp" \
-  "#!/bin/bash|sed -i -r 's/delay=.*/delay=3/g' /etc/switch.sh|" \
-  "$(tr '\n' '|' <"/proc/$pid/root/tmp/2.sh")"
+    "#!/bin/bash|sed -i -r 's/delay=.*/delay=3/g' /etc/switch.sh|" \
+    "$(tr '\n' '|' < "/proc/$pid/root/tmp/2.sh")"
 check "nothing is staged in the shared /tmp" no "$([ -e /tmp/2.sh ] && echo yes || echo no)"
 # The editor and the network client.
 press 157 343 has_windows 2
@@ -206,7 +212,10 @@ check "one box at start" yes "$(dismiss_box && echo yes || echo no)"
 check "no script ran" "" "$(cat "$log")"
 check "no step script" no "$([ -e /tmp/1.sh ] && echo yes || echo no)"
 check "lamps untouched" "srgb(255,255,255) srgb(255,255,255)" \
-  "$(import -window "$window" "$work/shot.png"; echo "$(pixel 34 71) $(pixel 346 71)")"
+    "$(
+        import -window "$window" "$work/shot.png"
+        echo "$(pixel 34 71) $(pixel 346 71)"
+    )"
 quit
 
 echo "$passed passed, $failed failed"

@@ -55,10 +55,10 @@ TEST(StyleSheet, IsInstalledOnlyWhenEveryFunctionIsFound) {
     std::vector<std::string> lookedUp;
   };
   const std::vector<Case> cases = {
-      {"gdk_display_get_default_screen", {kLookups[0]}},
-      {"gtk_css_provider_new", {kLookups[0], kLookups[1], kLookups[2]}},
-      {"gtk_style_context_add_provider_for_screen", kLookups},
-      {std::nullopt, kLookups},
+      {.hidden = "gdk_display_get_default_screen", .lookedUp = {kLookups[0]}},
+      {.hidden = "gtk_css_provider_new", .lookedUp = {kLookups[0], kLookups[1], kLookups[2]}},
+      {.hidden = "gtk_style_context_add_provider_for_screen", .lookedUp = kLookups},
+      {.hidden = std::nullopt, .lookedUp = kLookups},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hidden.value_or("nothing hidden"));

@@ -61,16 +61,16 @@ class UpdatesTest : public KorvaneTest {
 
 struct CheckCase {
   const char* name;
-  bool internet;
-  fw::DialogAnswer confirmation;
-  bool downloadFails;
-  bool updateFails;
-  int removalFails;  // the status "rm /tmp/1.sh" reports once the check began
-  std::vector<std::string> shown;
-  std::vector<std::string> commands;  // ping, wget, the update script, ip link
-  bool networkingOff;
+  bool internet = true;
+  fw::DialogAnswer confirmation = fw::DialogAnswer::Action;
+  bool downloadFails = false;
+  bool updateFails = false;
+  int removalFails = 0;  // the status "rm /tmp/1.sh" reports once the check began
+  std::vector<std::string> shown = {};
+  std::vector<std::string> commands = {};  // ping, wget, the update script, ip link
+  bool networkingOff = false;
   // What "/tmp/update_korvane_new.sh" holds afterwards; nothing: absent.
-  std::optional<std::string> downloaded;
+  std::optional<std::string> downloaded = std::nullopt;
 };
 
 TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownload) {
@@ -81,68 +81,39 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
       "MsgBox: Checking for updates..", "MsgBox: Disabling Networking..", "MsgBox: Please Reboot",
       "MsgBox: Networking Disabled."};
   const std::vector<CheckCase> cases = {
-      {"internet down",
-       false,
-       fw::DialogAnswer::Action,
-       false,
-       false,
-       0,
-       {testing_support::kOffline},
-       {kPing},
-       false,
-       std::nullopt},
-      {"confirmation refused",
-       true,
-       fw::DialogAnswer::Cancel,
-       false,
-       false,
-       0,
-       {kNotice, kConfirmation},
-       {kPing},
-       false,
-       std::nullopt},
-      {"confirmation dismissed",
-       true,
-       fw::DialogAnswer::None,
-       false,
-       false,
-       0,
-       {kNotice, kConfirmation},
-       {kPing},
-       false,
-       std::nullopt},
-      {"download fails",
-       true,
-       fw::DialogAnswer::Action,
-       true,
-       false,
-       0,
-       {kNotice, kConfirmation, "MsgBox: Checking for updates..", "MessageBox: Error code: 8"},
-       {kPing, kDownload},
-       false,
-       ""},
-      {"update script fails",
-       true,
-       fw::DialogAnswer::Action,
-       false,
-       true,
-       0,
-       {},
-       {},
-       true,
-       kFailingUpdate},
+      {.name = "internet down",
+       .internet = false,
+       .shown = {testing_support::kOffline},
+       .commands = {kPing},
+       .downloaded = std::nullopt},
+      {.name = "confirmation refused",
+       .confirmation = fw::DialogAnswer::Cancel,
+       .shown = {kNotice, kConfirmation},
+       .commands = {kPing},
+       .downloaded = std::nullopt},
+      {.name = "confirmation dismissed",
+       .confirmation = fw::DialogAnswer::None,
+       .shown = {kNotice, kConfirmation},
+       .commands = {kPing},
+       .downloaded = std::nullopt},
+      {.name = "download fails",
+       .downloadFails = true,
+       .shown = {kNotice, kConfirmation, "MsgBox: Checking for updates..",
+                 "MessageBox: Error code: 8"},
+       .commands = {kPing, kDownload},
+       .downloaded = ""},
+      {.name = "update script fails",
+       .updateFails = true,
+       .networkingOff = true,
+       .downloaded = kFailingUpdate},
       // The update ran, but its run reports a failure: networking stays on.
-      {"the update's run fails",
-       true,
-       fw::DialogAnswer::Action,
-       false,
-       false,
-       3,
-       {kNotice, kConfirmation, "MsgBox: Checking for updates..", "MessageBox: Error code: 3"},
-       {kPing, kDownload, "update_korvane_new.sh"},
-       false,
-       served},
-      {"all well", true, fw::DialogAnswer::Action, false, false, 0, {}, {}, true, served},
+      {.name = "the update's run fails",
+       .removalFails = 3,
+       .shown = {kNotice, kConfirmation, "MsgBox: Checking for updates..",
+                 "MessageBox: Error code: 3"},
+       .commands = {kPing, kDownload, "update_korvane_new.sh"},
+       .downloaded = served},
+      {.name = "all well", .networkingOff = true, .downloaded = served},
   };
   for (CheckCase c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,10 +253,21 @@ TEST_F(UpdatesTest, WindowIsBuiltAsDesigned) {
   EXPECT_FALSE(updates->IsEventImplemented("Open"));
 
   const std::vector<ButtonRow> rows = {
-      {"btncheckforupdates", &window_korvaneupdates::btncheckforupdates,
-       "Check for Korvane Updates", 13, 0},
-      {"btnreleasenotes", &window_korvaneupdates::btnreleasenotes, "Current Release Notes", 58, 1},
-      {"btnexit", &window_korvaneupdates::btnexit, "Exit", 103, 2},
+      {.name = "btncheckforupdates",
+       .accessor = &window_korvaneupdates::btncheckforupdates,
+       .caption = "Check for Korvane Updates",
+       .top = 13,
+       .tabIndex = 0},
+      {.name = "btnreleasenotes",
+       .accessor = &window_korvaneupdates::btnreleasenotes,
+       .caption = "Current Release Notes",
+       .top = 58,
+       .tabIndex = 1},
+      {.name = "btnexit",
+       .accessor = &window_korvaneupdates::btnexit,
+       .caption = "Exit",
+       .top = 103,
+       .tabIndex = 2},
   };
   std::vector<std::string> order;
   for (fw::Control* control : updates->Controls()) order.push_back(control->Name());

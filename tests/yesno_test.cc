@@ -15,16 +15,17 @@ class YesNoTest : public testing_support::KorvaneTest {};
 
 TEST_F(YesNoTest, AnswerOfEachWayOut) {
   const struct {
+    const char* name;
     fw::DialogAnswer pressed;
     const char* answer;
   } cases[] = {
-      {fw::DialogAnswer::Action, "P"},
-      {fw::DialogAnswer::Cancel, "C"},
-      {fw::DialogAnswer::None, ""},
-      {fw::DialogAnswer::Alternate, ""},
+      {.name = "Proceed", .pressed = fw::DialogAnswer::Action, .answer = "P"},
+      {.name = "Cancel", .pressed = fw::DialogAnswer::Cancel, .answer = "C"},
+      {.name = "closed", .pressed = fw::DialogAnswer::None, .answer = ""},
+      {.name = "the third button", .pressed = fw::DialogAnswer::Alternate, .answer = ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(c.name);
     Ui().dialogAnswers.push_back(c.pressed);
     EXPECT_EQ(yesnodialog("The message", "The explanation"), c.answer);
     const fw::MessageDialogRequest& shown = Ui().lastDialog;
@@ -55,19 +56,22 @@ TEST_F(YesNoTest, TimeConfirmationShowsTheTimeAfterTheNotice) {
     fw::DialogAnswer pressed;
     bool confirmed;
   } cases[] = {
-      {TimeNotice::GpsTimeInstall,
-       "Before Enabling GPS Time verify that your time is correct also.  If it is not, please "
-       "reboot once you are connected to the internet.",
-       fw::DialogAnswer::Action, true},
-      {TimeNotice::PowerSwitchInstall,
-       "Before Enabling Mausberry, make sure you're **connected to the internet**.  Verify that "
-       "your time is correct also.  If it is not, please reboot once you are connected to the "
-       "internet.",
-       fw::DialogAnswer::Cancel, false},
-      {TimeNotice::UpdateCheck,
-       "Before checking for updates, verify that your time is correct also.  If it is not, "
-       "please reboot once you are connected to the internet.",
-       fw::DialogAnswer::None, false},
+      {.notice = TimeNotice::GpsTimeInstall,
+       .text = "Before Enabling GPS Time verify that your time is correct also.  If it is not, "
+               "please reboot once you are connected to the internet.",
+       .pressed = fw::DialogAnswer::Action,
+       .confirmed = true},
+      {.notice = TimeNotice::PowerSwitchInstall,
+       .text = "Before Enabling Mausberry, make sure you're **connected to the internet**.  "
+               "Verify that your time is correct also.  If it is not, please reboot once you "
+               "are connected to the internet.",
+       .pressed = fw::DialogAnswer::Cancel,
+       .confirmed = false},
+      {.notice = TimeNotice::UpdateCheck,
+       .text = "Before checking for updates, verify that your time is correct also.  If it is not, "
+               "please reboot once you are connected to the internet.",
+       .pressed = fw::DialogAnswer::None,
+       .confirmed = false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -35,11 +35,12 @@ fi
 keep=()
 for dir in "$(dirname "$SIM_DIR")" "$PWD"; do
     case $dir in
-        /tmp/?*|/root/?*|/home/?*)
+        /tmp/?* | /root/?* | /home/?*)
             [[ ${#keep[@]} -gt 0 && $dir/ == "${keep[0]}"/* ]] && continue
             mkdir -p "$BASE/keep/${#keep[@]}"
             mount --bind "$dir" "$BASE/keep/${#keep[@]}"
-            keep+=("$dir") ;;
+            keep+=("$dir")
+            ;;
     esac
 done
 
@@ -83,7 +84,7 @@ mount -t tmpfs -o mode=0755 sim-usb $usb
 touch $BASE/active
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 export HOME=/root SIM_ROOT=$SIM_DIR SIM_CTL=$SIM_DIR/ctl
-unset DBUS_SESSION_BUS_ADDRESS  # the caller's bus is out of reach in here
+unset DBUS_SESSION_BUS_ADDRESS # the caller's bus is out of reach in here
 if [[ -n ${XDG_RUNTIME_DIR:-} ]]; then
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 0700 "$XDG_RUNTIME_DIR"

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Shared helpers of the simulated system commands. Sourced by every stub
 # (". /usr/local/sbin/_lib.sh"); not a command itself, so it is kept
 # non-executable and PATH lookups never find it.
@@ -37,8 +38,8 @@ sim_begin() {
 # matches this call (a rule is "CMD [ARGS...]<TAB>COMMAND"), with no input and
 # the command's standard output and error.
 sim_before() {
-    while IFS='	' read -r _pat _cmd; do  # IFS: a tab
-        case "$_pat" in "$sim_name"|"$sim_name "*) ;; *) continue ;; esac
+    while IFS='	' read -r _pat _cmd; do # IFS: a tab
+        case "$_pat" in "$sim_name" | "$sim_name "*) ;; *) continue ;; esac
         case "$sim_line" in "$_pat"*) sh -c "$_cmd" < /dev/null ;; esac
     done < $SIM/faults/before
 }
@@ -82,7 +83,7 @@ sim_wrapped() {
 sim_rule() {
     sim_value=
     while read -r _v _pat; do
-        case "$_pat" in "$sim_name"|"$sim_name "*) ;; *) continue ;; esac
+        case "$_pat" in "$sim_name" | "$sim_name "*) ;; *) continue ;; esac
         case "$sim_line" in "$_pat"*) sim_value=$_v ;; esac
     done < "$SIM/faults/$1"
 }
@@ -100,7 +101,7 @@ sim_unit() {
 sim_svc() {
     sim_unit "$1"
     state=absent enabled=disabled
-    case $svc in ''|.*|*/*|*[!A-Za-z0-9@_.-]*) return ;; esac
+    case $svc in '' | .* | */* | *[!A-Za-z0-9@_.-]*) return ;; esac
     [ -f "$SIM/services/$svc" ] && read -r state < "$SIM/services/$svc"
     [ -f "$SIM/services/$svc.enabled" ] && read -r enabled < "$SIM/services/$svc.enabled"
 }
@@ -119,7 +120,7 @@ sim_link() { # sim_link IF -> link=up|down|"" (unknown interface)
     link=''
     case $1 in
         lo) link=up ;;
-        eth0|wlan0) [ -f "$SIM/links/$1" ] && read -r link < "$SIM/links/$1" ;;
+        eth0 | wlan0) [ -f "$SIM/links/$1" ] && read -r link < "$SIM/links/$1" ;;
     esac
 }
 

@@ -12,13 +12,20 @@ passed=0 failed=0
 TMP=$(mktemp -d /tmp/sim-selftest.XXXXXX)
 xvfb_pid=
 cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
     rm -rf "$TMP"
 }
 trap cleanup EXIT
 
-pass() { passed=$((passed + 1)); echo "ok   $1"; }
-fail() { failed=$((failed + 1)); echo "FAIL $1"; [[ -n ${2:-} ]] && sed 's/^/     | /' <<< "$2"; }
+pass() {
+    passed=$((passed + 1))
+    echo "ok   $1"
+}
+fail() {
+    failed=$((failed + 1))
+    echo "FAIL $1"
+    [[ -n ${2:-} ]] && sed 's/^/     | /' <<< "$2"
+}
 check() { # NAME DETAILS COMMAND... : passes when COMMAND succeeds
     local name=$1 details=$2
     shift 2
@@ -45,7 +52,8 @@ host_state() {
 before=$(host_state)
 token=sim-selftest-orphan-$$-$RANDOM
 host_net=$(readlink /proc/self/ns/net)
-out=$(TOKEN=$token HOST_NET=$host_net "$RUN" -- bash -s <<'EOF' 2>&1
+out=$(
+    TOKEN=$token HOST_NET=$host_net "$RUN" -- bash -s << 'EOF' 2>&1
 echo changed >> /etc/hostname
 rm /etc/debian_version
 touch /etc/sim-selftest /lib/systemd/system/sim-selftest.service /usr/bin/sim-selftest \
@@ -75,7 +83,10 @@ check "nothing left running after sim/run" "$(pgrep -af "^$token")" test -z "$(p
 # The same when sim/run is told to stop (a harness timeout).
 "$RUN" -- bash -c "exec -a $token-term sleep 300" > /dev/null 2>&1 &
 run_pid=$!
-for _ in $(seq 50); do pgrep -f "^$token-term" > /dev/null && break; sleep 0.1; done
+for _ in $(seq 50); do
+    pgrep -f "^$token-term" > /dev/null && break
+    sleep 0.1
+done
 kill -TERM $run_pid
 wait $run_pid
 rc=$?
@@ -86,7 +97,8 @@ check "SIGTERM to sim/run ends everything inside (exit 143)" "rc=$rc; $(pgrep -a
 for pid in $(pgrep -f "^$token"); do kill -KILL "$pid"; done
 
 # --- 2. ping gives the simulated answer; there is no route out -----------
-out=$("$RUN" -- bash -s <<'EOF' 2>&1
+out=$(
+    "$RUN" -- bash -s << 'EOF' 2>&1
 ping -c1 1.1.1.1; echo "rc=$?"
 ping -c1 www.debian.org; echo "rc=$?"
 "$SIM_CTL" internet down
@@ -108,7 +120,8 @@ check "the namespace has only lo and no route out" "$out" \
           has_line "$out" "Network is unreachable"'
 
 # --- 3. Stub round trip and the command log ------------------------------
-out=$("$RUN" -- bash -s <<'EOF' 2>&1
+out=$(
+    "$RUN" -- bash -s << 'EOF' 2>&1
 "$SIM_CTL" service gpsd running
 "$SIM_CTL" log clear
 systemctl status gpsd | grep Active:
@@ -138,48 +151,49 @@ n="$(udevadm info -q name -p $s)"; [[ "$n" == "bus/"* ]] && exit
 eval "$(udevadm info -q property --export -p $s)"; [[ -z "$ID_SERIAL" ]] && exit
 echo "/dev/$n - $ID_SERIAL"); done | sort'
 u=https://updates.example.com/korvaneupdates
-row ''                              'systemctl status gpsd'      3 '   Active: inactive \(dead\)'
-row ''                              'systemctl status smbd.service' 0 '   Active: active \(running\) since .*'
-row ''                              'systemctl status nosuch'    4 'Unit nosuch.service could not be found.'
-row ''                              'systemctl start nosuch'     5 'Failed to start nosuch.service: .*'
-row 'ctl service chrony running'    'systemctl status chronyd'   0 '● chrony.service - .*'
-row ''                              'service gpsd start; systemctl is-active gpsd' 0 'active'
-row ''                              'systemctl start chronyd; systemctl is-active chrony' 0 'active'
-row ''                              'update-rc.d hostapd enable; systemctl is-enabled hostapd' 0 'enabled'
-row ''                              'killall -9 gpsd'            1 'gpsd: no process found'
-row ''                              'pkill -9 wicd; systemctl status wicd' 3 '   Active: inactive \(dead\)'
-row ''                              'ip link set wlan0 down; ip link show wlan0' 0 '3: wlan0: <BROADCAST,MULTICAST> .*state DOWN.*'
-row ''                              'ifdown wlan0; ifup wlan0; ip link show wlan0' 0 '3: wlan0: .*state UP.*'
-row ''                              'ip link set eth0 down; ip link set wlan0 down; ping -c1 1.1.1.1' 2 'ping: connect: Network is unreachable'
+row '' 'systemctl status gpsd' 3 '   Active: inactive \(dead\)'
+row '' 'systemctl status smbd.service' 0 '   Active: active \(running\) since .*'
+row '' 'systemctl status nosuch' 4 'Unit nosuch.service could not be found.'
+row '' 'systemctl start nosuch' 5 'Failed to start nosuch.service: .*'
+row 'ctl service chrony running' 'systemctl status chronyd' 0 '● chrony.service - .*'
+row '' 'service gpsd start; systemctl is-active gpsd' 0 'active'
+row '' 'systemctl start chronyd; systemctl is-active chrony' 0 'active'
+row '' 'update-rc.d hostapd enable; systemctl is-enabled hostapd' 0 'enabled'
+row '' 'killall -9 gpsd' 1 'gpsd: no process found'
+row '' 'pkill -9 wicd; systemctl status wicd' 3 '   Active: inactive \(dead\)'
+row '' 'ip link set wlan0 down; ip link show wlan0' 0 '3: wlan0: <BROADCAST,MULTICAST> .*state DOWN.*'
+row '' 'ifdown wlan0; ifup wlan0; ip link show wlan0' 0 '3: wlan0: .*state UP.*'
+row '' 'ip link set eth0 down; ip link set wlan0 down; ping -c1 1.1.1.1' 2 'ping: connect: Network is unreachable'
 row 'ctl service hostapd running; ctl link eth0 down' 'ping -c1 1.1.1.1' 1 '1 packets transmitted, 0 received, 100% packet loss, time 0ms'
-row ''                              'apt-get install gpsd-clients < /dev/null' 1 '.*\[Y/n\] Abort\.'
+row '' 'apt-get install gpsd-clients < /dev/null' 1 '.*\[Y/n\] Abort\.'
 row 'ctl service gpsd absent; rm /lib/systemd/system/gpsd.socket /etc/default/gpsd' \
     'apt-get install --assume-yes gpsd-clients gpsd && systemctl status gpsd; ls /lib/systemd/system/gpsd.socket && grep DEVICES= /etc/default/gpsd' \
     0 'DEVICES=""'
 row 'ctl service chrony absent; ctl internet down' 'apt-get install --assume-yes chrony' 100 'E: Unable to fetch some archives.*'
-row ''                              "cd /tmp && wget --no-check-certificate --user-agent=Mozilla $u/gpsd && cmp gpsd \$SIM_ROOT/fixtures/www/korvaneupdates/gpsd && echo same" 0 'same'
+row '' "cd /tmp && wget --no-check-certificate --user-agent=Mozilla $u/gpsd && cmp gpsd \$SIM_ROOT/fixtures/www/korvaneupdates/gpsd && echo same" 0 'same'
 row 'cd /tmp && echo old > switch.sh' "cd /tmp && wget -q $u/switch.sh && grep -qx old switch.sh && grep -x delay=0 switch.sh.1" 0 'delay=0'
-row ''                              "wget -O /tmp/u.sh $u/update_korvane_new.sh && chmod +x /tmp/u.sh && /tmp/u.sh && tail -1 /run/sim/commands.log" 0 'update_korvane_new.sh'
-row ''                              "wget -O /tmp/f $u/nothing-here" 8 '.*ERROR 404: Not Found.'
+row '' "wget -O /tmp/u.sh $u/update_korvane_new.sh && chmod +x /tmp/u.sh && /tmp/u.sh && tail -1 /run/sim/commands.log" 0 'update_korvane_new.sh'
+row '' "wget -O /tmp/f $u/nothing-here" 8 '.*ERROR 404: Not Found.'
 row 'ctl download-fail chrony.conf' "cd /tmp && wget $u/chrony.conf; s=\$?; ls; exit \$s" 8 '.*ERROR 500: Internal Server Error.'
-row 'ctl download-empty rc.local'  "cd /tmp && wget $u/rc.local && test -f rc.local && test ! -s rc.local && echo empty" 0 'empty'
-row 'ctl download-html switch.sh'   "cd /tmp && wget -q $u/switch.sh && head -c 2 switch.sh; echo" 0 '<!'
-row 'ctl internet down'             "wget -O /tmp/f $u/gpsd; s=\$?; test -f /tmp/f && test ! -s /tmp/f && echo empty; exit \$s" 4 'empty'
-row 'ctl fail "systemctl stop" 5'   'systemctl stop gpsd'        5 'systemctl: simulated failure \(exit 5\)'
-row 'ctl fail "systemctl stop" 5'   'systemctl start gpsd && systemctl is-active gpsd' 0 'active'
+row 'ctl download-empty rc.local' "cd /tmp && wget $u/rc.local && test -f rc.local && test ! -s rc.local && echo empty" 0 'empty'
+row 'ctl download-html switch.sh' "cd /tmp && wget -q $u/switch.sh && head -c 2 switch.sh; echo" 0 '<!'
+row 'ctl internet down' "wget -O /tmp/f $u/gpsd; s=\$?; test -f /tmp/f && test ! -s /tmp/f && echo empty; exit \$s" 4 'empty'
+row 'ctl fail "systemctl stop" 5' 'systemctl stop gpsd' 5 'systemctl: simulated failure \(exit 5\)'
+row 'ctl fail "systemctl stop" 5' 'systemctl start gpsd && systemctl is-active gpsd' 0 'active'
 row 'ctl fail wget 4; ctl fail wget 0' "cd /tmp && wget -q $u/gpsd && echo fetched" 0 'fetched'
-row 'ctl fail init.sh 1'            '/root/init.sh'              1 'init.sh: simulated failure \(exit 1\)'
-row 'ctl delay leafpad 0.3'         's=$(date +%s%N); /usr/bin/leafpad /etc/hostapd/hostapd.conf; echo $(( ($(date +%s%N) - s) / 100000000 ))' 0 '[3-9]'
+row 'ctl fail init.sh 1' '/root/init.sh' 1 'init.sh: simulated failure \(exit 1\)'
+row 'ctl delay leafpad 0.3' 's=$(date +%s%N); /usr/bin/leafpad /etc/hostapd/hostapd.conf; echo $(( ($(date +%s%N) - s) / 100000000 ))' 0 '[3-9]'
 row 'ctl fail "chmod +x /tmp/f" 9' 'touch /tmp/f; chmod +x /tmp/f; s=$?; test -x /tmp/f && echo "made executable, reported $s"' 0 'made executable, reported 9'
-row 'ctl fail "rm /tmp/1.sh" 3'    'touch /tmp/1.sh /tmp/o; rm /tmp/o; o=$?; rm /tmp/1.sh; s=$?; ls /tmp/1.sh /tmp/o; echo "$o $s; $(ctl log | tr "\n" ";")"' 0 '0 3; rm /tmp/1.sh;'
+row 'ctl fail "rm /tmp/1.sh" 3' 'touch /tmp/1.sh /tmp/o; rm /tmp/o; o=$?; rm /tmp/1.sh; s=$?; ls /tmp/1.sh /tmp/o; echo "$o $s; $(ctl log | tr "\n" ";")"' 0 '0 3; rm /tmp/1.sh;'
 row 'ctl before "rm /tmp/1.sh" ": > /tmp/x.txt"' 'echo ALIVE > /tmp/x.txt; touch /tmp/1.sh; rm /tmp/1.sh; wc -c < /tmp/x.txt' 0 '0'
 row 'ctl before wicd-client '"'"'o=$(readlink /proc/$$/fd/1); echo "$o" > /run/sim/out'"'" 'wicd-client > /dev/null; cat /run/sim/out' 0 '/dev/null'
-row 'ctl keep-steps'                'echo first > /tmp/1.sh; rm /tmp/1.sh; echo second > /tmp/1.sh; rm /tmp/1.sh; cat /run/sim/steps/0 /run/sim/steps/1 | tr "\n" " "' 0 'first second '
-row ''                              'udevadm info -q name -p /sys/bus/usb/devices/usb1' 0 'bus/usb/001/001'
-row ''                              "$scan" 0 '/dev/ttyACM0 - u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_Receiver'
-row ''                              "$scan" 0 '/dev/input/event0 - Logitech_USB_Keyboard_K120'
+row 'ctl keep-steps' 'echo first > /tmp/1.sh; rm /tmp/1.sh; echo second > /tmp/1.sh; rm /tmp/1.sh; cat /run/sim/steps/0 /run/sim/steps/1 | tr "\n" " "' 0 'first second '
+row 'ctl keep-steps' 'echo first > /tmp/1.sh; rm /tmp/1.sh; ctl forget-steps; echo second > /tmp/1.sh; rm /tmp/1.sh; echo "$(ls /run/sim/steps) $(cat /run/sim/steps/0)"' 0 '^0 second$'
+row '' 'udevadm info -q name -p /sys/bus/usb/devices/usb1' 0 'bus/usb/001/001'
+row '' "$scan" 0 '/dev/ttyACM0 - u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_Receiver'
+row '' "$scan" 0 '/dev/input/event0 - Logitech_USB_Keyboard_K120'
 row 'ctl usb clear; ctl usb add ttyUSB0; ctl usb add ttyACM1 "Bad'"'"'s GPS"' "$scan" 0 "/dev/ttyACM1 - Bad's GPS"
-row ''                              '/usr/bin/leafpad /etc/korvane/release_notes.txt; xdg-open https://example.com/kb/; ctl log' 0 'xdg-open https://example.com/kb/'
+row '' '/usr/bin/leafpad /etc/korvane/release_notes.txt; xdg-open https://example.com/kb/; ctl log' 0 'xdg-open https://example.com/kb/'
 row '' 'cd /etc && md5sum network/interfaces* dhcpd.conf* default/hostapd* hostapd/hostapd.conf* | cut -d" " -f1 | sort | uniq -d | grep . && exit 1; grep -x -e ssid=KorvaneDirect -e wpa_passphrase=korvane123 hostapd/hostapd.conf.enabled' \
     0 'wpa_passphrase=korvane123'
 inside='ctl() { "$SIM_CTL" "$@"; }
@@ -219,7 +233,7 @@ out=$(for s in default no-internet hotspot-up nothing-installed; do
         echo "$(cat /run/sim/scenario): internet $a; gpsd $g; hostapd+dnsmasq $h; $w"' 2>&1
 done)
 check "scenarios look as described" "$out" test "$out" = \
-"default: internet up; gpsd inactive (dead); hostapd+dnsmasq inactive inactive ; switch
+    "default: internet up; gpsd inactive (dead); hostapd+dnsmasq inactive inactive ; switch
 no-internet: internet down; gpsd inactive (dead); hostapd+dnsmasq inactive inactive ; switch
 hotspot-up: internet down; gpsd inactive (dead); hostapd+dnsmasq active active ; switch
 nothing-installed: internet up; gpsd could not be found; hostapd+dnsmasq inactive inactive ; no-switch"
@@ -234,7 +248,10 @@ if command -v Xvfb > /dev/null && command -v xdpyinfo > /dev/null; then
     Xvfb -displayfd 3 -auth "$xa" -noreset -nolisten tcp -screen 0 640x480x24 \
         3> "$TMP/display" 2> "$TMP/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 100); do [[ -s $TMP/display ]] && break; sleep 0.05; done
+    for _ in $(seq 100); do
+        [[ -s $TMP/display ]] && break
+        sleep 0.05
+    done
     dpy=:$(head -1 "$TMP/display")
     xauth -q -f "$xa" add "$dpy" . "$cookie"
     out=$(DISPLAY=$dpy XAUTHORITY=$xa "$RUN" -- xdpyinfo 2>&1)
@@ -280,7 +297,7 @@ for d in /tmp /root /home; do echo "$d: $(ls -A $d | grep -vxF "${top#"$d"/}" | 
 ctl state | head -1
 systemctl is-active gpsd'
 out=$(unshare --mount --propagation private -- bash -c "$hostlike" hostlike "$tree" "$TMP/aside" \
-        "$RUN" -- bash -c "$inside" 2>&1)
+    "$RUN" -- bash -c "$inside" 2>&1)
 check "sim/run and ctl reset where /tmp, /home, /root, /run are mounts of their own" "$out" \
     test "$out" = "/tmp: sim-tmp
 /home: sim-home

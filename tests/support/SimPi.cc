@@ -52,7 +52,7 @@ std::vector<std::string> SimPi::Commands() {
 }
 
 void SimPi::ClearCommands() {
-  Sh(": > /run/sim/commands.log");
+  Ctl("log clear");
 }
 
 bool SimPi::Exists(const std::string& path) {

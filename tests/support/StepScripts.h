@@ -55,7 +55,7 @@ inline std::vector<std::string> ActionStepScripts() {
 }
 
 inline void ForgetStepScripts() {
-  SimPi::Sh("rm -f /run/sim/steps/*");
+  SimPi::Ctl("forget-steps");
 }
 
 // From now on, when a step script that holds `marker` is removed, the
