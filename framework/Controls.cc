@@ -1,6 +1,13 @@
 #include "framework/Controls.h"
 
-#include <gtkmm.h>
+#include <glibmm/main.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/entrycompletion.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
 
 #include <algorithm>
 #include <cmath>

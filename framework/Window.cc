@@ -1,7 +1,9 @@
 #include "framework/Window.h"
 
 #include <glib.h>
-#include <gtkmm.h>
+#include <glibmm/main.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/window.h>
 
 #include <algorithm>
 #include <functional>
