@@ -1,7 +1,8 @@
 #include "framework/Application.h"
 
 #include <glib.h>
-#include <gtkmm.h>
+#include <glibmm/main.h>
+#include <gtkmm/main.h>
 
 #include "framework/Events.h"
 #include "framework/Internal.h"

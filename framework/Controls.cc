@@ -1,5 +1,14 @@
 #include "framework/Controls.h"
 
+#include <glibmm/main.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/entrycompletion.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,9 +20,9 @@ namespace fw {
 
 namespace {
 
-void SetSourceColor(const Cairo::RefPtr<Cairo::Context>& cr, Color color) {
-  cr->set_source_rgb(((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                     (color & 0xFF) / 255.0);
+void SetSourceColor(Cairo::Context& cr, Color color) {
+  cr.set_source_rgb(((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                    (color & 0xFF) / 255.0);
 }
 
 // The surface of a drawn control. It has no window of its own, so it takes no
@@ -30,6 +39,8 @@ class Canvas : public Gtk::DrawingArea {
 // Control, RectControl
 
 Control::~Control() = default;
+
+RectControl::RectControl(std::unique_ptr<Gtk::Widget> widget) : widget_(std::move(widget)) {}
 
 void RectControl::Place(const std::string& parent, int left, int top, int width, int height,
                         int tabIndex) {
@@ -208,7 +219,7 @@ Shape::Shape() : RectControl(std::make_unique<Canvas>()) {
   NativeWidget().signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
     const Gtk::Allocation a = NativeWidget().get_allocation();
     shownFill_ = fill_;
-    Draw(cr, a.get_width(), a.get_height());
+    Draw(*cr.operator->(), a.get_width(), a.get_height());
     return true;
   });
 }
@@ -238,19 +249,19 @@ void Oval::SetProperties(const Properties& p) {
   Place(p.Parent, p.Left, p.Top, p.Width, p.Height, p.TabIndex);
 }
 
-void Oval::Draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+void Oval::Draw(Cairo::Context& cr, int width, int height) {
   if (width < 2 || height < 2) return;
   // The border's 1px line runs along the inside of the box.
-  cr->save();
-  cr->translate(width / 2.0, height / 2.0);
-  cr->scale((width - 1) / 2.0, (height - 1) / 2.0);
-  cr->arc(0, 0, 1, 0, 2 * M_PI);
-  cr->restore();
+  cr.save();
+  cr.translate(width / 2.0, height / 2.0);
+  cr.scale((width - 1) / 2.0, (height - 1) / 2.0);
+  cr.arc(0, 0, 1, 0, 2 * M_PI);
+  cr.restore();
   SetSourceColor(cr, FillColor());
-  cr->fill_preserve();
+  cr.fill_preserve();
   SetSourceColor(cr, BorderColor());
-  cr->set_line_width(1);
-  cr->stroke();
+  cr.set_line_width(1);
+  cr.stroke();
 }
 
 void Rectangle::SetProperties(const Properties& p) {
@@ -258,15 +269,15 @@ void Rectangle::SetProperties(const Properties& p) {
   Place(p.Parent, p.Left, p.Top, p.Width, p.Height, p.TabIndex);
 }
 
-void Rectangle::Draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+void Rectangle::Draw(Cairo::Context& cr, int width, int height) {
   SetSourceColor(cr, FillColor());
-  cr->rectangle(0, 0, width, height);
-  cr->fill();
+  cr.rectangle(0, 0, width, height);
+  cr.fill();
   if (width < 1 || height < 1) return;
   SetSourceColor(cr, BorderColor());
-  cr->set_line_width(1);
-  cr->rectangle(0.5, 0.5, width - 1, height - 1);
-  cr->stroke();
+  cr.set_line_width(1);
+  cr.rectangle(0.5, 0.5, width - 1, height - 1);
+  cr.stroke();
 }
 
 void Line::SetProperties(const Properties& p) {
@@ -281,16 +292,16 @@ void Line::SetProperties(const Properties& p) {
         std::abs(y2_ - y1_) + thickness_, 0);
 }
 
-void Line::Draw(const Cairo::RefPtr<Cairo::Context>& cr, int, int) {
+void Line::Draw(Cairo::Context& cr, int, int) {
   const double half = thickness_ / 2.0;
   const int left = std::min(x1_, x2_);
   const int top = std::min(y1_, y2_);
   SetSourceColor(cr, BorderColor());
-  cr->set_line_width(thickness_);
-  cr->set_line_cap(Cairo::LINE_CAP_SQUARE);
-  cr->move_to(x1_ - left + half, y1_ - top + half);
-  cr->line_to(x2_ - left + half, y2_ - top + half);
-  cr->stroke();
+  cr.set_line_width(thickness_);
+  cr.set_line_cap(Cairo::LINE_CAP_SQUARE);
+  cr.move_to(x1_ - left + half, y1_ - top + half);
+  cr.line_to(x2_ - left + half, y2_ - top + half);
+  cr.stroke();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // logical container (a panel), which it is drawn above.
 #pragma once
 
-#include <gtkmm.h>
+#include <sigc++/connection.h>
+#include <sigc++/signal.h>
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,17 @@
 #include <vector>
 
 #include "framework/Shell.h"
+
+// The toolkit's types stay inside the framework: its headers name them only.
+namespace Gtk {
+class Button;
+class ComboBoxText;
+class Label;
+class Widget;
+}  // namespace Gtk
+namespace Cairo {
+class Context;
+}  // namespace Cairo
 
 namespace fw {
 
@@ -64,7 +76,7 @@ class RectControl : public Control {
   Gtk::Widget& Widget();
 
  protected:
-  explicit RectControl(std::unique_ptr<Gtk::Widget> widget) : widget_(std::move(widget)) {}
+  explicit RectControl(std::unique_ptr<Gtk::Widget> widget);
   ~RectControl() override;
   // Positions and sizes the widget in the owner window.
   void Place(const std::string& parent, int left, int top, int width, int height, int tabIndex);
@@ -168,7 +180,7 @@ class Shape : public RectControl {
 
  private:
   void UpdateWidget() override;
-  virtual void Draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) = 0;
+  virtual void Draw(Cairo::Context& cr, int width, int height) = 0;
   Color fill_ = 0xFFFFFF;
   Color border_ = 0x000000;
   // The fill that the screen shows once the draws already asked for are done.
@@ -188,7 +200,7 @@ class Oval : public Shape {
   void SetProperties(const Properties& p);
 
  private:
-  void Draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) override;
+  void Draw(Cairo::Context& cr, int width, int height) override;
 };
 
 class Rectangle : public Shape {
@@ -204,7 +216,7 @@ class Rectangle : public Shape {
   void SetProperties(const Properties& p);
 
  private:
-  void Draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) override;
+  void Draw(Cairo::Context& cr, int width, int height) override;
 };
 
 class Line : public Shape {
@@ -223,7 +235,7 @@ class Line : public Shape {
   int Y2() const { return y2_; }
 
  private:
-  void Draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) override;
+  void Draw(Cairo::Context& cr, int width, int height) override;
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   int thickness_ = 1;
 };

@@ -1,7 +1,10 @@
 #include "framework/Dialogs.h"
 
 #include <glib.h>
-#include <gtkmm.h>
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
+#include <gtkmm/window.h>
 
 #include <memory>
 

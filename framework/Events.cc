@@ -1,6 +1,7 @@
 #include "framework/Events.h"
 
-#include <glibmm.h>
+#include <glibmm/error.h>
+#include <glibmm/exception.h>
 
 #include <exception>
 #include <string>

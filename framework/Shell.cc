@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <gdkmm/cursor.h>
+#include <gdkmm/display.h>
+#include <gdkmm/window.h>
 #include <glib.h>
-#include <gtkmm.h>
+#include <glibmm/main.h>
+#include <gtkmm/window.h>
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,9 @@
 #include "framework/Window.h"
 
 #include <glib.h>
+#include <glibmm/main.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/window.h>
 
 #include <algorithm>
 #include <functional>
@@ -32,6 +35,29 @@ Register& Windows() {
 constexpr unsigned kFirstFrameWaitMs = 1000;
 
 }  // namespace
+
+// A window of fixed size asks for exactly its design's size, whatever its
+// controls would like (GTK sizes such a window by what its content asks for).
+// Tab and Shift+Tab move the focus in the window's TabOrder.
+class Window::Content : public Gtk::Fixed {
+ public:
+  explicit Content(const Window& window) : window_(window) {}
+  void SetFixedSize(int width, int height);
+
+ private:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  bool on_focus(Gtk::DirectionType direction) override;
+  const Window& window_;
+  int width_ = 0, height_ = 0;
+};
+
+// The content is destroyed before the window that holds it.
+struct Window::Widgets {
+  explicit Widgets(const Window& window) : fixed(window) {}
+  Gtk::Window native;
+  Content fixed;
+};
 
 void Window::Content::SetFixedSize(int width, int height) {
   width_ = width;
@@ -80,7 +106,10 @@ bool Window::Content::on_focus(Gtk::DirectionType direction) {
   return false;
 }
 
-Window::Window() : fixed_(*this) {
+Window::Window()
+    : widgets_(std::make_unique<Widgets>(*this)),
+      native_(widgets_->native),
+      fixed_(widgets_->fixed) {
   native_.add(fixed_);
   fixed_.show();
   native_.signal_delete_event().connect([this](GdkEventAny*) {

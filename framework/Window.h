@@ -2,9 +2,8 @@
 // class's qualified name in the register of open windows.
 #pragma once
 
-#include <gtkmm.h>
-
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -13,6 +12,10 @@
 
 #include "framework/Controls.h"
 #include "framework/Exceptions.h"
+
+namespace Gtk {
+class Window;
+}  // namespace Gtk
 
 namespace fw {
 
@@ -111,27 +114,16 @@ class Window : public std::enable_shared_from_this<Window> {
   void SetProperties(const WindowProperties& properties);
 
  private:
-  // The window's content: controls at fixed places. A window of fixed size
-  // asks for exactly its design's size, whatever its controls would like
-  // (GTK sizes such a window by what its content asks for).
-  // Tab and Shift+Tab move the focus in the window's TabOrder.
-  class Content : public Gtk::Fixed {
-   public:
-    explicit Content(const Window& window) : window_(window) {}
-    void SetFixedSize(int width, int height);
-
-   private:
-    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-    bool on_focus(Gtk::DirectionType direction) override;
-    const Window& window_;
-    int width_ = 0, height_ = 0;
-  };
+  // The window's content: controls at fixed places (see Window.cc).
+  class Content;
+  // The window's native widgets, kept by the framework.
+  struct Widgets;
   void SetInitialFocus();
 
   WindowProperties properties_;
-  Gtk::Window native_;
-  Content fixed_;
+  std::unique_ptr<Widgets> widgets_;
+  Gtk::Window& native_;
+  Content& fixed_;
   std::vector<std::pair<std::string, std::unique_ptr<Control>>> controls_;
   std::map<std::string, Control*> byName_;
   bool closed_ = false;

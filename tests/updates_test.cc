@@ -1,5 +1,7 @@
 // The Updates window: the update check in its order and its failures, the one
 // window however often it is opened, Exit and the release notes.
+#include <gtkmm/window.h>
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -6,7 +6,6 @@
 // that folder exists. Every other rm call goes straight to the real rm.
 #pragma once
 
-#include <glibmm/shell.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,15 +60,8 @@ inline void ForgetStepScripts() {
 // From now on, when a step script that holds `marker` is removed, the
 // result file at `path` holds `content` instead of what the script wrote
 // (an empty content: a file without a line). Until the next reset.
-inline void ReplaceResultOfStep(const std::string& marker, const std::string& path,
-                                const std::string& content) {
-  std::string escaped;
-  for (const char c : content) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
-  const std::string hook = "grep -qF -- " + Glib::shell_quote(marker) +
-                           " /tmp/1.sh && printf '%b' " + Glib::shell_quote(escaped) + " > " +
-                           path + "; :";
-  SimPi::Ctl("before \"rm /tmp/1.sh\" " + Glib::shell_quote(hook));
-}
+void ReplaceResultOfStep(const std::string& marker, const std::string& path,
+                         const std::string& content);
 
 // From now on "rm /tmp/1.sh" reports STATUS (0 lifts the fault); the script
 // is removed all the same.
