@@ -1,13 +1,14 @@
 #include "core/globalproperties.h"
+#include "core/workfiles.h"
 #include "framework/Text.h"
 
 namespace globalproperties {
 
 void check_for_software() {
-  const ScriptRun run = run_probe(
-      {"#!/bin/bash",
-       "[ -f /etc/switch.sh.disabled ] && echo \"DISABLED\" >/tmp/x.txt || echo \"ENABLED\" "
-       ">/tmp/x.txt "});
+  using workfiles::kResultFile;
+  const ScriptRun run =
+      run_probe({"#!/bin/bash", "[ -f /etc/switch.sh.disabled ] && echo \"DISABLED\" >" +
+                                    kResultFile + " || echo \"ENABLED\" >" + kResultFile + " "});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
 
   // When no line can be read (no result file, an empty one, or a run that
@@ -20,7 +21,7 @@ void check_for_software() {
   // /etc/switch.sh is there, tell otherwise.
   bool parked = true;
   if (!run.TimedOut) {
-    ReadResultFile("/tmp/x.txt", Reading::EveryLine,
+    ReadResultFile(kResultFile, Reading::EveryLine,
                    [&](const std::string& line) { parked = fw::TextEquals(line, "DISABLED"); });
   }
   mausberryinstalled = parked;

@@ -11,6 +11,9 @@ namespace {
 constexpr fw::Color kOn = 0x00FF80;
 constexpr fw::Color kOff = 0xFF0000;
 
+using workfiles::kResultFile;
+using workfiles::kSecondResultFile;
+
 fw::WindowRef<windowKorvaneUpdater> Main() {
   return windowKorvaneUpdater::Instance();
 }
@@ -18,13 +21,14 @@ fw::WindowRef<windowKorvaneUpdater> Main() {
 // GPS time: gpsd running, installed and stopped, or neither.
 void ProbeGpsd() {
   const ScriptRun run = run_probe(
-      {"#!/bin/bash", "rm /tmp/x.txt",
-       "if systemctl status gpsd|grep -q \"active (running)\";then echo \"ENABLED\">/tmp/x.txt;"
-       "elif systemctl status gpsd|grep -q \"inactive (dead)\";then echo INSTALLED>/tmp/x.txt;"
-       "else echo NOTINSTALLED>/tmp/x.txt;fi "});
+      {"#!/bin/bash", "rm " + kResultFile,
+       "if systemctl status gpsd|grep -q \"active (running)\";then echo \"ENABLED\">" +
+           kResultFile +
+           ";elif systemctl status gpsd|grep -q \"inactive (dead)\";then echo INSTALLED>" +
+           kResultFile + ";else echo NOTINSTALLED>" + kResultFile + ";fi "});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
   if (run.TimedOut) return;
-  ReadResultFile("/tmp/x.txt", Reading::EveryLine, [](const std::string& line) {
+  ReadResultFile(kResultFile, Reading::EveryLine, [](const std::string& line) {
     if (fw::TextEquals(line, "ENABLED")) {
       gpsinstalled = true;
       Main()->btnenablegpstime()->SetEnabled(false);
@@ -46,12 +50,12 @@ void ProbeGpsd() {
 
 // The Mausberry power-switch script.
 void ProbePowerSwitch() {
-  const ScriptRun run = run_probe(
-      {"#!/bin/bash",
-       "[ -f /etc/switch.sh ] && echo \"ENABLED\" >/tmp/x.txt || echo \"DISABLED\" >/tmp/x.txt "});
+  const ScriptRun run =
+      run_probe({"#!/bin/bash", "[ -f /etc/switch.sh ] && echo \"ENABLED\" >" + kResultFile +
+                                    " || echo \"DISABLED\" >" + kResultFile + " "});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode, kCheckStatusErrorPrefix);
   if (run.TimedOut) return;
-  ReadResultFile("/tmp/x.txt", Reading::EveryLine, [](const std::string& line) {
+  ReadResultFile(kResultFile, Reading::EveryLine, [](const std::string& line) {
     Main()->mausberryenabled()->SetFillColor(fw::TextEquals(line, "ENABLED") ? kOn : kOff);
   });
 }
@@ -61,20 +65,19 @@ void ProbePowerSwitch() {
 // timed out leaves both flags false.
 ScriptRun ProbeDirect(bool& hotspot, bool& direct) {
   ScriptRun run = run_probe(
-      {"#!/bin/bash", "rm /tmp/x.txt",
-       "if systemctl status hostapd|grep -q \"active (running)\"; then echo \"ENABLED\">/tmp/x.txt;"
-       "else echo \"DISABLED\" >/tmp/x.txt;fi ",
-       "if systemctl status dnsmasq|grep -q \"active (running)\"; then echo "
-       "\"ENABLED\">/tmp/x1.txt;"
-       "else echo \"DISABLED\" >/tmp/x1.txt;fi "});
+      {"#!/bin/bash", "rm " + kResultFile,
+       "if systemctl status hostapd|grep -q \"active (running)\"; then echo \"ENABLED\">" +
+           kResultFile + ";else echo \"DISABLED\" >" + kResultFile + ";fi ",
+       "if systemctl status dnsmasq|grep -q \"active (running)\"; then echo \"ENABLED\">" +
+           kSecondResultFile + ";else echo \"DISABLED\" >" + kSecondResultFile + ";fi "});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
   hotspot = false;
   direct = false;
   if (run.TimedOut) return run;
-  ReadResultFile("/tmp/x.txt", Reading::EveryLine,
+  ReadResultFile(kResultFile, Reading::EveryLine,
                  [&](const std::string& line) { hotspot = fw::TextEquals(line, "ENABLED"); });
   if (hotspot) {
-    ReadResultFile("/tmp/x1.txt", Reading::EveryLine,
+    ReadResultFile(kSecondResultFile, Reading::EveryLine,
                    [&](const std::string& line) { direct = fw::TextEquals(line, "ENABLED"); });
   }
   return run;
@@ -123,8 +126,8 @@ void check_status() {
   internet = check_internet_connectivity();
   const ScriptRun directRun = ProbeDirect(hotspot, direct);
 
-  directRun.Runner->Execute("rm /tmp/x.txt");
-  directRun.Runner->Execute("rm /tmp/x1.txt");
+  directRun.Runner->Execute("rm " + kResultFile);
+  directRun.Runner->Execute("rm " + kSecondResultFile);
 
   // Without the direct-connection probe's answer the networking lamps and
   // buttons would show a guess: they keep their state, as the other probes'

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/workfiles.h"
 #include "framework/Shell.h"
 
 namespace globalproperties {
@@ -42,6 +43,21 @@ struct ScriptRun {
 // core/workfiles.h).
 std::unique_ptr<fw::Shell> NewCommandRunner();
 
+// What a script run does besides writing and running the step script; a
+// caller names only what differs from the usual run.
+struct ScriptOptions {
+  // Runs the step script (with a redirection, say).
+  std::string RunCommand = workfiles::kStepScript;
+  // Removes the step script; "#rm /tmp/1.sh" keeps it.
+  std::string RemovalCommand = "rm " + workfiles::kStepScript;
+  // Run after the removal, each to completion.
+  std::vector<std::string> FollowUps = {};
+  // Where the commands run; "" for a fresh folder of the run's own.
+  std::string Folder = "";
+  // A limit above zero ends each command that has run this long.
+  std::chrono::milliseconds TimeLimit = {};
+};
+
 // Writes the lines to the step script "/tmp/1.sh" and runs, on one new
 // command runner, "chmod +x /tmp/1.sh", the run command, the removal command
 // and the follow-up commands, each to completion. Only the last command's
@@ -55,11 +71,7 @@ std::unique_ptr<fw::Shell> NewCommandRunner();
 // A time limit above zero ends each command of the run, with all it started,
 // once it has run that long (see fw::Shell::TimeOut); the next command runs
 // all the same.
-ScriptRun run_script(const std::vector<std::string>& lines,
-                     const std::string& runCommand = "/tmp/1.sh",
-                     const std::string& removalCommand = "rm /tmp/1.sh",
-                     const std::vector<std::string>& followUps = {}, const std::string& folder = "",
-                     std::chrono::milliseconds timeLimit = {});
+ScriptRun run_script(const std::vector<std::string>& lines, const ScriptOptions& options = {});
 
 // How long a probe's command may run. A probe only looks (a service's state,
 // a file, one ping), so one that has run this long is stuck (a hung
@@ -68,11 +80,11 @@ ScriptRun run_script(const std::vector<std::string>& lines,
 // install can take many minutes on a Pi.
 inline std::chrono::milliseconds probeTimeLimit = std::chrono::seconds(30);
 
-// A probe's script run: run_script with the run command given, the removal
-// "rm /tmp/1.sh" and the probe time limit. A probe whose run timed out reads
-// no result file: it counts as having no result.
+// A probe's script run: run_script with the run command given, the usual
+// removal and the probe time limit. A probe whose run timed out reads no
+// result file: it counts as having no result.
 ScriptRun run_probe(const std::vector<std::string>& lines,
-                    const std::string& runCommand = "/tmp/1.sh");
+                    const std::string& runCommand = workfiles::kStepScript);
 
 // The error report: a modal error box with the prefix and the error code.
 inline constexpr const char* kErrorPrefix = "Error code: ";

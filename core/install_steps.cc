@@ -65,14 +65,14 @@ bool InstallSteps::Fetch(const std::string& file, Fetched kind) const {
 
 bool InstallSteps::Script(const std::vector<std::string>& lines,
                           const std::vector<std::string>& followUps) const {
-  const ScriptRun run = run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh", followUps, folder_.Path());
+  const ScriptRun run = run_script(lines, {.FollowUps = followUps, .Folder = folder_.Path()});
   return run.Status == 0 || Passes(run.ErrorCode);
 }
 
 void InstallSteps::Finish(const std::vector<std::string>& lines,
                           const std::vector<std::string>& followUps,
                           const std::string& success) const {
-  ReportRun(run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh", followUps, folder_.Path()), success);
+  ReportRun(run_script(lines, {.FollowUps = followUps, .Folder = folder_.Path()}), success);
 }
 
 }  // namespace globalproperties

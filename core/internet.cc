@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 #include "core/globalproperties.h"
+#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/Text.h"
@@ -9,7 +10,7 @@ namespace globalproperties {
 bool check_internet_connectivity() {
   const ScriptRun run = run_probe({std::string("ping ") + settings::kPingHost +
                                    " -c1 > /dev/null && echo 'ALIVE' || echo 'DEAD' "},
-                                  "/tmp/1.sh > /tmp/x.txt");
+                                  workfiles::kStepScript + " > " + workfiles::kResultFile);
   if (run.Status != 0) {
     ShowErrorReport(run.ErrorCode);
     return false;
@@ -19,7 +20,7 @@ bool check_internet_connectivity() {
   if (run.TimedOut) return false;
   bool alive = false;
   try {
-    ReadResultFile("/tmp/x.txt", Reading::SingleLine,
+    ReadResultFile(workfiles::kResultFile, Reading::SingleLine,
                    [&](const std::string& line) { alive = fw::TextEquals(line, "ALIVE"); });
   } catch (const fw::IOException&) {
     fw::MessageBox("Error accessing ping file.");

@@ -11,6 +11,7 @@
 #include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "framework/Files.h"
+#include "framework/Shell.h"
 #include "framework/Text.h"
 #include "framework/UniqueFd.h"
 
@@ -23,21 +24,36 @@ constexpr std::string_view kGpsEditTail = "\"/g' /etc/default/gpsd";
 constexpr std::string_view kDelayEditHead = "sed -i -r 's/delay=.*/delay=";
 constexpr std::string_view kDelayEditTail = "/g' /etc/switch.sh";
 
-// A single quote inside the single-quoted sed expression: close the quoted
-// word, an escaped quote, open it again.
-constexpr std::string_view kQuotedSingleQuote = "'\\''";
-
 // A staged script is two short lines; anything much longer is not one.
 constexpr off_t kLargestStagedScript = 64 * 1024;
+
+// The text as it stands inside a single-quoted shell word (the sed
+// expression): its shell quoting without the quotes around it.
+std::string InsideQuotedWord(const std::string& text) {
+  const std::string quoted = fw::ShellQuote(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// The text as the replacement of a sed "s" command takes it literally: "/",
+// "&" and "\" each with a backslash before it.
+std::string SedReplacementEscaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '/' || c == '&' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
 
 // The device text that an escaped device stands for; nothing when the text is
 // not something EscapeDeviceForEdit gives.
 std::optional<std::string> UnescapeDevice(std::string_view escaped) {
+  static const std::string quotedSingleQuote = InsideQuotedWord("'");
   std::string device;
   for (std::size_t i = 0; i < escaped.size();) {
-    if (escaped.substr(i).starts_with(kQuotedSingleQuote)) {
+    if (escaped.substr(i).starts_with(quotedSingleQuote)) {
       device += '\'';
-      i += kQuotedSingleQuote.size();
+      i += quotedSingleQuote.size();
       continue;
     }
     const char c = escaped[i];
@@ -128,23 +144,7 @@ bool IsStageableDevice(const std::string& device) {
 }
 
 std::string EscapeDeviceForEdit(const std::string& device) {
-  std::string escaped;
-  for (const char c : device) {
-    switch (c) {
-      case '/':
-      case '&':
-      case '\\':
-        escaped += '\\';
-        escaped += c;
-        break;
-      case '\'':
-        escaped += kQuotedSingleQuote;
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
+  return InsideQuotedWord(SedReplacementEscaped(device));
 }
 
 std::optional<std::string> GpsDeviceEditLine(const std::string& device) {
@@ -168,12 +168,12 @@ bool IsStagedChoice(const std::string& content) {
 PendingChoice CheckPendingChoice() {
   workfiles::RequirePrivateTmp();
   // O_NONBLOCK: a FIFO left there must not hang the program.
-  fw::UniqueFd fd(
-      ::open(kStagedScriptPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  fw::UniqueFd fd(::open(workfiles::kStagedScript.c_str(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.Valid() && errno == ENOENT) return PendingChoice::None;
   if (fd.Valid() && IsOwnStagedChoice(fd.Get())) return PendingChoice::Ready;
   fd.Reset();
-  fw::RemovePath(kStagedScriptPath);
+  fw::RemovePath(workfiles::kStagedScript);
   fw::MessageBox(kPendingChoiceDiscarded);
   return PendingChoice::Discarded;
 }

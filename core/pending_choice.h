@@ -12,7 +12,6 @@
 
 namespace globalproperties {
 
-inline constexpr const char* kStagedScriptPath = "/tmp/2.sh";
 inline constexpr const char* kStagedInterpreterLine = "#!/bin/bash";
 
 // Shown when something other than a choice of the two selection windows stood

@@ -19,9 +19,7 @@ std::unique_ptr<fw::Shell> NewCommandRunner() {
   return runner;
 }
 
-ScriptRun run_script(const std::vector<std::string>& lines, const std::string& runCommand,
-                     const std::string& removalCommand, const std::vector<std::string>& followUps,
-                     const std::string& folder, std::chrono::milliseconds timeLimit) {
+ScriptRun run_script(const std::vector<std::string>& lines, const ScriptOptions& options) {
   workfiles::RequirePrivateTmp();
 
   // The step script is made anew, root-only, so that nothing else can change
@@ -34,7 +32,7 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
 
   ScriptRun run;
   run.Runner = NewCommandRunner();
-  run.Runner->TimeOut = static_cast<int>(timeLimit.count());
+  run.Runner->TimeOut = static_cast<int>(options.TimeLimit.count());
   const auto execute = [&run](const std::string& command) {
     run.Runner->Execute(command);
     run.TimedOut = run.TimedOut || run.Runner->TimedOut();
@@ -46,12 +44,12 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
     // name (wget would save the new one beside it as NAME.1). An install
     // split into steps gives its own such folder, shared by its steps.
     std::optional<fw::TemporaryFolder> fresh;
-    if (folder.empty()) fresh.emplace();
-    run.Runner->SetWorkingDirectory(fresh ? fresh->Path() : folder);
-    execute("chmod +x /tmp/1.sh");
-    execute(runCommand);
-    execute(removalCommand);
-    for (const std::string& command : followUps) execute(command);
+    if (options.Folder.empty()) fresh.emplace();
+    run.Runner->SetWorkingDirectory(fresh ? fresh->Path() : options.Folder);
+    execute("chmod +x " + workfiles::kStepScript);
+    execute(options.RunCommand);
+    execute(options.RemovalCommand);
+    for (const std::string& command : options.FollowUps) execute(command);
   }
   // Whatever the caller still runs on the runner runs from the root folder.
   run.Runner->SetWorkingDirectory("/");
@@ -62,7 +60,7 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
 }
 
 ScriptRun run_probe(const std::vector<std::string>& lines, const std::string& runCommand) {
-  return run_script(lines, runCommand, "rm /tmp/1.sh", {}, "", probeTimeLimit);
+  return run_script(lines, {.RunCommand = runCommand, .TimeLimit = probeTimeLimit});
 }
 
 }  // namespace globalproperties

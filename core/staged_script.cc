@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "core/globalproperties.h"
+#include "core/pending_choice.h"
 #include "core/workfiles.h"
 #include "framework/Files.h"
 
@@ -12,12 +13,12 @@ void WriteStagedScript(const std::string& editLine) {
   workfiles::RequirePrivateTmp();
   if (std::optional<fw::FolderItem> item = fw::FolderItem::FromPath(workfiles::kStagedScript)) {
     std::unique_ptr<fw::TextOutputStream> script = fw::TextOutputStream::CreateFresh(*item, 0700);
-    script->WriteLine("#!/bin/bash");
+    script->WriteLine(kStagedInterpreterLine);
     script->WriteLine(editLine);
     script->Close();
   }
   std::unique_ptr<fw::Shell> runner = NewCommandRunner();
-  runner->Execute("chmod +x /tmp/2.sh");
+  runner->Execute("chmod +x " + workfiles::kStagedScript);
   if (runner->ExitCode() != 0) ShowErrorReport(runner->ErrorCode());
 }
 

@@ -15,8 +15,23 @@
 
 namespace globalproperties::workfiles {
 
-inline constexpr const char* kStepScript = "/tmp/1.sh";
-inline constexpr const char* kStagedScript = "/tmp/2.sh";
+// The step script that every run of a script writes and runs.
+inline const std::string kStepScript = "/tmp/1.sh";
+// The pending choice, staged by a selection window and run by the next enable
+// (core/pending_choice.h).
+inline const std::string kStagedScript = "/tmp/2.sh";
+// The probes' result files: what the status refresh and the internet probe
+// read back.
+inline const std::string kResultFile = "/tmp/x.txt";
+inline const std::string kSecondResultFile = "/tmp/x1.txt";
+// The USB devices the GPS scan lists for the Select GPS window.
+inline const std::string kDeviceList = "/tmp/devicelist.txt";
+// The hotspot's name and passphrase, written by the direct-connection enable
+// for its message.
+inline const std::string kHotspotNameFile = "/tmp/apd";
+inline const std::string kHotspotPassphraseFile = "/tmp/pwd";
+// The downloaded update script; it stays, executable, until the next check.
+inline const std::string kUpdateScript = "/tmp/update_korvane_new.sh";
 
 // The folder bound over /tmp inside the program. Its parent is root's alone.
 inline constexpr const char* kPrivateTmp = "/run/korvane-updater/tmp";

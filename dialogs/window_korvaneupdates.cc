@@ -5,16 +5,16 @@
 #include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
 #include "core/install_steps.h"
+#include "core/workfiles.h"
 #include "framework/ControlTable.h"
 #include "framework/Dialogs.h"
 
 namespace {
 
-// The downloaded update script; it stays, executable, until the next check.
-constexpr const char* kUpdateScript = "/tmp/update_korvane_new.sh";
+using globalproperties::workfiles::kUpdateScript;
 
 std::string DownloadCommand() {
-  return std::string("wget -O ") + kUpdateScript + " --no-check-certificate --user-agent=Mozilla " +
+  return "wget -O " + kUpdateScript + " --no-check-certificate --user-agent=Mozilla " +
          globalproperties::UpdateLocation() + "update_korvane_new.sh";
 }
 
@@ -83,7 +83,7 @@ void window_korvaneupdates::btncheckforupdates_Action(fw::PushButton&) {
   // outside the program, and networking goes off after it in any case.
   const globalproperties::ScriptRun run = globalproperties::run_script({
       "#!/bin/bash",
-      std::string("chmod +x ") + kUpdateScript,
+      "chmod +x " + kUpdateScript,
       kUpdateScript,
   });
   if (run.Status == 0) {

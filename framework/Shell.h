@@ -73,4 +73,9 @@ class Shell {
   std::optional<std::string> workingDirectory_;
 };
 
+// The text as one word of a command line, taken literally by /bin/sh: in
+// single quotes, each single quote in it written as '\'' (the quoting of
+// g_shell_quote). "Bob's" gives 'Bob'\''s'.
+std::string ShellQuote(const std::string& text);
+
 }  // namespace fw

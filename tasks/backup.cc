@@ -40,12 +40,6 @@ constexpr std::string_view kUnfinished = ".unfinished";
 // is whole, but those files may not be.
 constexpr int kTarFilesChanged = 1;
 
-// The text as one word of a shell line, taken literally: in single quotes,
-// each single quote written as '\'' (the quoting of g_shell_quote).
-std::string ShellQuoted(const std::string& text) {
-  return "'" + fw::ReplaceAll(text, "'", "'\\''") + "'";
-}
-
 // Month, day and year, "_", hour, minute and second, each in plain decimal:
 // 3 July 2021 at 14:05:09 gives 732021_1459.
 std::string BackupStamp(const fw::DateTime& t) {
@@ -120,7 +114,7 @@ bool ArchiveFolder(const std::string& folder, const std::string& archive) {
   }
   // The folder's path is absolute, so it can never be taken for an option.
   const std::unique_ptr<fw::Shell> tar = globalproperties::NewCommandRunner();
-  tar->Execute("tar cf " + unfinished + " " + ShellQuoted(folder));
+  tar->Execute("tar cf " + unfinished + " " + fw::ShellQuote(folder));
   if (tar->ExitCode() != 0 && tar->ExitCode() != kTarFilesChanged) {
     fw::RemovePath(unfinished);
     globalproperties::ShowErrorReport(tar->ErrorCode(), globalproperties::kBackupErrorPrefix);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/globalproperties.h"
+#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/Text.h"
@@ -16,6 +17,9 @@
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
+
+using globalproperties::workfiles::kHotspotNameFile;
+using globalproperties::workfiles::kHotspotPassphraseFile;
 
 const std::vector<std::string> kDisableDirectLines = {
     "#!/bin/bash",
@@ -36,11 +40,6 @@ const std::vector<std::string> kDisableDirectLines = {
     "cp /etc/network/interfaces.disabled /etc/network/interfaces",
 };
 
-// The hotspot detail files: the last word of each "ssid=" and
-// "wpa_passphrase=" line of the live hostapd configuration.
-constexpr const char* kNameFile = "/tmp/apd";
-constexpr const char* kPassphraseFile = "/tmp/pwd";
-
 // What the enable runs after the networking-off lines: the hotspot's variants
 // in place, its services started, and its details written for the message.
 const std::vector<std::string> kDirectOnLines = {
@@ -55,8 +54,10 @@ const std::vector<std::string> kDirectOnLines = {
     "systemctl start hostapd 2>/dev/null",
     "systemctl start dnsmasq 2>/dev/null",
     "ifup wlan0  2>/dev/null",
-    "awk '/^ssid=/{print $NF}' /etc/hostapd/hostapd.conf > /tmp/apd",
-    "awk '/^wpa_passphrase=/{print $NF}' /etc/hostapd/hostapd.conf > /tmp/pwd",
+    // The hotspot detail files: the last word of each "ssid=" and
+    // "wpa_passphrase=" line of the live hostapd configuration.
+    "awk '/^ssid=/{print $NF}' /etc/hostapd/hostapd.conf > " + kHotspotNameFile,
+    "awk '/^wpa_passphrase=/{print $NF}' /etc/hostapd/hostapd.conf > " + kHotspotPassphraseFile,
     "systemctl start systemd-timesyncd.service",
     "systemctl daemon-reload",
 };
@@ -101,14 +102,14 @@ void windowKorvaneUpdater::btnenabledirect_Action(fw::PushButton&) {
   // write them, an earlier enable's details are what the files hold.
   std::optional<std::string> name;
   try {
-    name = ReadDetail(kNameFile, "ssid=");
+    name = ReadDetail(kHotspotNameFile, "ssid=");
   } catch (const fw::IOException&) {
     fw::MessageBox("Error accessing hosts defaults file.");
   }
   if (name) {
     std::string passphrase;
     try {
-      passphrase = ReadDetail(kPassphraseFile, "wpa_passphrase=").value_or("");
+      passphrase = ReadDetail(kHotspotPassphraseFile, "wpa_passphrase=").value_or("");
     } catch (const fw::IOException&) {
       fw::MessageBox("Error accessing password defaults file.");
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/globalproperties.h"
+#include "core/workfiles.h"
 #include "dialogs/window_select_usb_gps.h"
 #include "framework/Files.h"
 #include "framework/Text.h"
@@ -36,12 +37,13 @@ void globalproperties::find_gps() {
       ")",
       "done",
   };
-  const ScriptRun run = run_script(lines, "/tmp/1.sh >/tmp/devicelist.txt");
+  const ScriptRun run =
+      run_script(lines, {.RunCommand = workfiles::kStepScript + " >" + workfiles::kDeviceList});
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
 
   window_select_usb_gps::Instance()->devicelist()->RemoveAllRows();
   // Only the list that the scan itself wrote is read: root's own regular file.
-  if (const std::optional<fw::FolderItem> item = fw::FolderItem::FromPath("/tmp/devicelist.txt")) {
+  if (const std::optional<fw::FolderItem> item = fw::FolderItem::FromPath(workfiles::kDeviceList)) {
     if (std::unique_ptr<fw::TextInputStream> in =
             fw::TextInputStream::OpenOwned(*item, ::geteuid())) {
       in->Encoding = fw::Encodings::UTF8;
@@ -55,5 +57,5 @@ void globalproperties::find_gps() {
       in->Close();
     }
   }
-  run.Runner->Execute("rm /tmp/devicelist.txt");
+  run.Runner->Execute("rm " + workfiles::kDeviceList);
 }

@@ -7,13 +7,19 @@
 #include "core/globalproperties.h"
 #include "core/install_steps.h"
 #include "core/pending_choice.h"
+#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
+using globalproperties::workfiles::kStagedScript;
+
 // Runs the pending staged choice after the step script, then removes it.
-const std::vector<std::string> kRunPendingChoice = {"/tmp/2.sh", "rm /tmp/2.sh"};
+const std::vector<std::string> kRunPendingChoice = {
+    kStagedScript,
+    "rm " + kStagedScript,
+};
 
 // gpsd is installed and stopped: put its socket unit back and start both
 // daemons, then run the pending choice. No internet needed.
@@ -28,8 +34,8 @@ void ReEnableGpsTime() {
       "systemctl daemon-reload",
   };
   globalproperties::ReportRun(
-      globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
-                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)),
+      globalproperties::run_script(
+          lines, {.FollowUps = globalproperties::PendingChoiceFollowUps(kRunPendingChoice)}),
       "GPS Time Enabled.");
 }
 

@@ -7,14 +7,20 @@
 #include "core/globalproperties.h"
 #include "core/install_steps.h"
 #include "core/pending_choice.h"
+#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
+using globalproperties::workfiles::kStagedScript;
+
 // Makes the pending staged choice executable, runs it, then removes it.
-const std::vector<std::string> kRunPendingChoice = {"chmod +x /tmp/2.sh", "/tmp/2.sh",
-                                                    "rm /tmp/2.sh"};
+const std::vector<std::string> kRunPendingChoice = {
+    "chmod +x " + kStagedScript,
+    kStagedScript,
+    "rm " + kStagedScript,
+};
 
 // A parked switch script is there: rename it back. The pending choice stays.
 void ReEnableMausberry() {

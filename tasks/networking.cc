@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/globalproperties.h"
+#include "core/workfiles.h"
 #include "framework/Dialogs.h"
 #include "tasks/NetworkingOffLines.h"
 #include "windows/windowKorvaneUpdater.h"
@@ -32,7 +33,7 @@ const std::vector<std::string> kNetworkingOnLines = {
 };
 
 // The enable keeps its step script in /tmp/1.sh: its removal is a comment.
-constexpr const char* kKeepStepScript = "#rm /tmp/1.sh";
+const std::string kKeepStepScript = "#rm " + globalproperties::workfiles::kStepScript;
 
 }  // namespace
 
@@ -47,7 +48,7 @@ void windowKorvaneUpdater::btndisablenetwork_Action(fw::PushButton&) {
 void windowKorvaneUpdater::btnenablenetwork_Action(fw::PushButton&) {
   fw::MsgBox("Enabling Networking");
   const globalproperties::ScriptRun run =
-      globalproperties::run_script(kNetworkingOnLines, "/tmp/1.sh", kKeepStepScript);
+      globalproperties::run_script(kNetworkingOnLines, {.RemovalCommand = kKeepStepScript});
   if (run.Status != 0) globalproperties::ShowErrorReport(run.ErrorCode);
 
   // The desktop client of wicd keeps running in the background; only its

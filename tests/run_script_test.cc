@@ -26,8 +26,7 @@ TEST_F(RunScriptTest, OnlyTheLastCommandDecidesTheStatus) {
 }
 
 TEST_F(RunScriptTest, ErrorCodeOfACommandThatCannotBeFound) {
-  const ScriptRun run =
-      run_script({"#!/bin/bash"}, "/tmp/1.sh", "rm /tmp/1.sh", {"no-such-command-on-this-pi"});
+  const ScriptRun run = run_script({"#!/bin/bash"}, {.FollowUps = {"no-such-command-on-this-pi"}});
   ASSERT_EQ(run.Status, 127);
   globalproperties::ShowErrorReport(run.ErrorCode);
   globalproperties::ShowErrorReport(run.ErrorCode, globalproperties::kCheckStatusErrorPrefix);
@@ -37,11 +36,13 @@ TEST_F(RunScriptTest, ErrorCodeOfACommandThatCannotBeFound) {
 
 TEST_F(RunScriptTest, CommentedRemovalKeepsTheStepScriptUntilTheNextRun) {
   ASSERT_EQ(
-      run_script({"#!/bin/bash", "echo first > /tmp/out"}, "/tmp/1.sh", "#rm /tmp/1.sh").Status, 0);
+      run_script({"#!/bin/bash", "echo first > /tmp/out"}, {.RemovalCommand = "#rm /tmp/1.sh"})
+          .Status,
+      0);
   EXPECT_EQ(SimPi::ReadFile("/tmp/1.sh"), "#!/bin/bash\necho first > /tmp/out\n");
   EXPECT_EQ(SimPi::ReadFile("/tmp/out"), "first\n");
 
-  ASSERT_EQ(run_script({"echo second > /tmp/out"}, "/tmp/1.sh", "#rm /tmp/1.sh").Status, 0);
+  ASSERT_EQ(run_script({"echo second > /tmp/out"}, {.RemovalCommand = "#rm /tmp/1.sh"}).Status, 0);
   EXPECT_EQ(SimPi::ReadFile("/tmp/1.sh"), "echo second > /tmp/out\n");
   EXPECT_EQ(SimPi::ReadFile("/tmp/out"), "second\n");
   // Made 0700; "chmod +x" under the usual umask adds x for all.
@@ -61,8 +62,7 @@ TEST_F(RunScriptTest, ScriptsRunWithTheUsualUmaskAndAFixedPath) {
 const std::vector<std::string> kRunStaged = {"/tmp/2.sh", "rm /tmp/2.sh"};
 
 TEST_F(RunScriptTest, WithoutAStagedScriptTheFollowUpsFailAfterEverythingElseRan) {
-  const ScriptRun run =
-      run_script({"#!/bin/bash", "touch /tmp/ran"}, "/tmp/1.sh", "rm /tmp/1.sh", kRunStaged);
+  const ScriptRun run = run_script({"#!/bin/bash", "touch /tmp/ran"}, {.FollowUps = kRunStaged});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.ErrorCode, 1);
   EXPECT_TRUE(SimPi::Exists("/tmp/ran"));
@@ -76,7 +76,7 @@ TEST_F(RunScriptTest, OnlyTheLatestStagingRunsAndIsRemoved) {
   EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\ntouch /tmp/second-choice\n");
   EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a' /tmp/2.sh"), "root 711\n");
 
-  const ScriptRun run = run_script({"#!/bin/bash"}, "/tmp/1.sh", "rm /tmp/1.sh", kRunStaged);
+  const ScriptRun run = run_script({"#!/bin/bash"}, {.FollowUps = kRunStaged});
   EXPECT_EQ(run.Status, 0);
   EXPECT_TRUE(SimPi::Exists("/tmp/second-choice"));
   EXPECT_FALSE(SimPi::Exists("/tmp/first-choice"));

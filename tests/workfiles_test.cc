@@ -82,8 +82,8 @@ TEST_F(WorkFilesTest, WhatAnotherUserLeavesInTheSharedTmpIsNeverUsed) {
        [] {
          // Nothing of the program's is staged: the follow-ups fail as for a
          // missing file.
-         EXPECT_EQ(run_script({"#!/bin/bash", "touch /tmp/ours"}, "/tmp/1.sh", "rm /tmp/1.sh",
-                              {"/tmp/2.sh", "rm /tmp/2.sh"})
+         EXPECT_EQ(run_script({"#!/bin/bash", "touch /tmp/ours"},
+                              {.FollowUps = {"/tmp/2.sh", "rm /tmp/2.sh"}})
                        .Status,
                    1);
          EXPECT_TRUE(SimPi::Exists("/tmp/ours"));
