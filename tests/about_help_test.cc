@@ -9,6 +9,7 @@
 #include "framework/Window.h"
 #include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/OnScreen.h"
 #include "windows/AboutWindow.h"
 #include "windows/windowKorvaneUpdater.h"
 
@@ -116,35 +117,36 @@ TEST_F(HelpAboutTest, AboutWindowIsAsDesigned) {
   PumpPending();
 
   Gtk::Window& native = about.Native();
-  EXPECT_EQ(native.get_title(), "About Korvane by Quelm Updater");
-  EXPECT_EQ(native.get_allocated_width(), 388);
-  EXPECT_EQ(native.get_allocated_height(), 236);
-  EXPECT_FALSE(native.get_resizable());
-  EXPECT_TRUE(native.get_deletable());
-  Glib::RefPtr<Gdk::Pixbuf> corner = Gdk::Pixbuf::create(native.get_window(), 5, 200, 1, 1);
-  EXPECT_EQ(std::vector<int>(corner->get_pixels(), corner->get_pixels() + 3),
-            std::vector<int>({0xC0, 0xC0, 0xC0}));
+  EXPECT_EQ(testing_support::FrameOf(native),
+            (testing_support::Frame{.title = "About Korvane by Quelm Updater",
+                                    .width = 388,
+                                    .height = 236,
+                                    .resizable = false,
+                                    .deletable = true}));
+  EXPECT_EQ(testing_support::PixelAt(native, 5, 200), 0xC0C0C0u);
 
   struct Row {
     const char* name;
     std::string text;
-    std::vector<int> bounds;  // left, top, width, height
+    testing_support::Bounds bounds;
   };
   const std::vector<Row> rows = {
-      {.name = "OKButton", .text = "OK", .bounds = {149, 174, 91, 33}},
-      {.name = "InfoLabel", .text = settings::kAboutText, .bounds = {20, 39, 348, 122}},
-      {.name = "VersionLabel", .text = "Version 1.0.2", .bounds = {20, 7, 348, 20}},
+      {.name = "OKButton",
+       .text = "OK",
+       .bounds = {.left = 149, .top = 174, .width = 91, .height = 33}},
+      {.name = "InfoLabel",
+       .text = settings::kAboutText,
+       .bounds = {.left = 20, .top = 39, .width = 348, .height = 122}},
+      {.name = "VersionLabel",
+       .text = "Version 1.0.2",
+       .bounds = {.left = 20, .top = 7, .width = 348, .height = 20}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     auto& control = dynamic_cast<fw::RectControl&>(*about.ControlByName(row.name));
     auto* button = dynamic_cast<fw::PushButton*>(&control);
     EXPECT_EQ(button ? button->Caption() : dynamic_cast<fw::Label&>(control).Text(), row.text);
-    int x = -1, y = -1;
-    ASSERT_TRUE(control.Widget().translate_coordinates(native, 0, 0, x, y));
-    EXPECT_EQ(std::vector<int>({x, y, control.Widget().get_allocated_width(),
-                                control.Widget().get_allocated_height()}),
-              row.bounds);
+    EXPECT_EQ(testing_support::BoundsIn(control.Widget(), native), row.bounds);
   }
   // The information text gives the knowledge-base page that Help opens.
   EXPECT_NE(std::string(settings::kAboutText)

@@ -10,6 +10,7 @@
 #include "framework/Library.h"
 #include "framework/Window.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/OnScreen.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -44,35 +45,30 @@ TEST_F(StartUpTest, ShowsTheMainWindowWithExactButtonsAndEndsWhenQuitClosesIt) {
   // As the user sees the window first: every button exactly its designed
   // size, with no padding. Then Quit, as soon as the first refresh lets a
   // click through.
-  sigc::connection user = Glib::signal_timeout().connect(
-      [&seen] {
-        fw::Window* open = fw::GetImplicitWindow(W::kQualifiedClassName);
-        if (!open || !open->Native().get_mapped()) return true;
-        auto& window = static_cast<W&>(*open);
-        if (!seen.onScreen) {
-          seen.onScreen = true;
-          for (fw::Control* control : window.Controls()) {
-            auto* button = dynamic_cast<fw::PushButton*>(control);
-            if (!button) continue;
-            Gtk::Widget& widget = button->Widget();
-            if (widget.get_allocated_width() != button->Width() ||
-                widget.get_allocated_height() != button->Height()) {
-              seen.wrongSizes.push_back(button->Name() + " " +
-                                        std::to_string(widget.get_allocated_width()) + "x" +
-                                        std::to_string(widget.get_allocated_height()));
-            }
-            Gtk::Border padding = widget.get_style_context()->get_padding(widget.get_state_flags());
-            if (padding.get_top() || padding.get_bottom() || padding.get_left() ||
-                padding.get_right()) {
-              ++seen.paddedButtons;
-            }
-          }
+  sigc::connection user = testing_support::LookAtMainWindow(20, [&seen](W& window) {
+    if (!seen.onScreen) {
+      seen.onScreen = true;
+      for (fw::Control* control : window.Controls()) {
+        auto* button = dynamic_cast<fw::PushButton*>(control);
+        if (!button) continue;
+        Gtk::Widget& widget = button->Widget();
+        if (widget.get_allocated_width() != button->Width() ||
+            widget.get_allocated_height() != button->Height()) {
+          seen.wrongSizes.push_back(button->Name() + " " +
+                                    std::to_string(widget.get_allocated_width()) + "x" +
+                                    std::to_string(widget.get_allocated_height()));
         }
-        seen.commandsBeforeQuit = SimPi::Commands().size();
-        seen.quitPressed = window.btnquit()->Push();
-        return !seen.quitPressed;
-      },
-      20);
+        Gtk::Border padding = widget.get_style_context()->get_padding(widget.get_state_flags());
+        if (padding.get_top() || padding.get_bottom() || padding.get_left() ||
+            padding.get_right()) {
+          ++seen.paddedButtons;
+        }
+      }
+    }
+    seen.commandsBeforeQuit = SimPi::Commands().size();
+    seen.quitPressed = window.btnquit()->Push();
+    return seen.quitPressed;
+  });
   // Should Quit never get through, the run is ended here so the test fails
   // instead of hanging.
   sigc::connection watchdog = Glib::signal_timeout().connect(

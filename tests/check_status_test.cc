@@ -77,14 +77,17 @@ class CheckStatusTest : public testing_support::KorvaneTest {
   }
 };
 
+// The lamps and buttons a refresh sets. Unless a row says otherwise: what the
+// default scenario shows offline (gpsd installed and stopped, the switch
+// script live, the hotspot off).
 struct Display {
-  fw::Color gps;
-  bool enableGps, disableGps, gpsinstalled;
-  fw::Color mausberry;
-  fw::Color networking;
-  bool enableNetwork, disableNetwork;
-  fw::Color direct;
-  bool enableDirect, disableDirect;
+  fw::Color gps = kRed;
+  bool enableGps = true, disableGps = false, gpsinstalled = true;
+  fw::Color mausberry = kGreen;
+  fw::Color networking = kRed;
+  bool enableNetwork = true, disableNetwork = false;
+  fw::Color direct = kRed;
+  bool enableDirect = true, disableDirect = false;
   bool operator==(const Display&) const = default;
 };
 
@@ -99,41 +102,68 @@ std::ostream& operator<<(std::ostream& out, const Display& d) {
 
 Display Screen() {
   auto w = Main();
-  return {w->gpsenabled()->FillColor(),       w->btnenablegpstime()->Enabled(),
-          w->btndisablegpstime()->Enabled(),  globalproperties::gpsinstalled,
-          w->mausberryenabled()->FillColor(), w->networkingenabled()->FillColor(),
-          w->btnenablenetwork()->Enabled(),   w->btndisablenetwork()->Enabled(),
-          w->directenabled()->FillColor(),    w->btnenabledirect()->Enabled(),
-          w->btndisabledirect()->Enabled()};
+  return {.gps = w->gpsenabled()->FillColor(),
+          .enableGps = w->btnenablegpstime()->Enabled(),
+          .disableGps = w->btndisablegpstime()->Enabled(),
+          .gpsinstalled = globalproperties::gpsinstalled,
+          .mausberry = w->mausberryenabled()->FillColor(),
+          .networking = w->networkingenabled()->FillColor(),
+          .enableNetwork = w->btnenablenetwork()->Enabled(),
+          .disableNetwork = w->btndisablenetwork()->Enabled(),
+          .direct = w->directenabled()->FillColor(),
+          .enableDirect = w->btnenabledirect()->Enabled(),
+          .disableDirect = w->btndisabledirect()->Enabled()};
 }
+
+// Online with the hotspot off: normal networking on, the direct enable off.
+const Display kOnline{
+    .networking = kGreen, .enableNetwork = false, .disableNetwork = true, .enableDirect = false};
+// gpsd running and online.
+const Display kGpsOnline{.gps = kGreen,
+                         .enableGps = false,
+                         .disableGps = true,
+                         .networking = kGreen,
+                         .enableNetwork = false,
+                         .disableNetwork = true,
+                         .enableDirect = false};
+// Offline while the hotspot serves.
+const Display kHotspot{
+    .enableNetwork = false, .direct = kGreen, .enableDirect = false, .disableDirect = true};
 
 TEST_F(CheckStatusTest, EveryStateOfThePi) {
   struct Case {
     const char* name;
-    const char* gpsd;  // running, stopped (installed), absent
-    bool switchLive;   // "/etc/switch.sh"; otherwise parked as .disabled
-    bool internet;
-    const char* hostapd;
-    const char* dnsmasq;
+    const char* gpsd = "stopped";  // running, stopped (installed), absent
+    bool switchLive = true;        // "/etc/switch.sh"; otherwise parked as .disabled
+    bool internet = false;
+    const char* hostapd = "stopped";
+    const char* dnsmasq = "stopped";
     Display expected;
-    bool confused;
+    bool confused = false;
   };
-  // clang-format off
   const Case cases[] = {
-    {"gpsd running, online", "running", true, true, "stopped", "stopped",
-     {kGreen, false, true, true, kGreen, kGreen, false, true, kRed, false, false}, false},
-    {"gpsd installed and stopped, switch parked, offline", "stopped", false, false, "stopped", "stopped",
-     {kRed, true, false, true, kRed, kRed, true, false, kRed, true, false}, false},
-    {"gpsd not installed, hotspot serving", "absent", true, false, "running", "running",
-     {kRed, true, false, false, kGreen, kRed, false, false, kGreen, false, true}, false},
-    {"online while the hotspot serves", "stopped", true, true, "running", "running",
-     {kRed, true, false, true, kGreen, kGreen, false, true, kRed, false, false}, true},
-    {"hostapd without dnsmasq", "stopped", true, false, "running", "stopped",
-     {kRed, true, false, true, kGreen, kRed, true, false, kRed, true, false}, false},
-    {"dnsmasq without hostapd", "stopped", true, false, "stopped", "running",
-     {kRed, true, false, true, kGreen, kRed, true, false, kRed, true, false}, false},
+      {.name = "gpsd running, online", .gpsd = "running", .internet = true, .expected = kGpsOnline},
+      {.name = "gpsd installed and stopped, switch parked, offline",
+       .switchLive = false,
+       .expected = {.mausberry = kRed}},
+      {.name = "gpsd not installed, hotspot serving",
+       .gpsd = "absent",
+       .hostapd = "running",
+       .dnsmasq = "running",
+       .expected = {.gpsinstalled = false,
+                    .enableNetwork = false,
+                    .direct = kGreen,
+                    .enableDirect = false,
+                    .disableDirect = true}},
+      {.name = "online while the hotspot serves",
+       .internet = true,
+       .hostapd = "running",
+       .dnsmasq = "running",
+       .expected = kOnline,
+       .confused = true},
+      {.name = "hostapd without dnsmasq", .hostapd = "running", .expected = {}},
+      {.name = "dnsmasq without hostapd", .dnsmasq = "running", .expected = {}},
   };
-  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimPi::Service("gpsd", c.gpsd);
@@ -213,7 +243,7 @@ TEST_F(CheckStatusTest, EachProbeRunsItsScriptWordForWord) {
 TEST_F(CheckStatusTest, ResultFileRules) {
   struct Result {
     const char* marker;  // a piece of the probe's script
-    const char* path;
+    const char* path = "/tmp/x.txt";
     const char* content;
   };
   struct Case {
@@ -224,71 +254,42 @@ TEST_F(CheckStatusTest, ResultFileRules) {
   const char* const gpsd = "status gpsd";
   const char* const powerSwitch = "-f /etc/switch.sh ]";
   const char* const direct = "status hostapd";
-  // What the default scenario shows offline; the rows change what they test.
-  const Display offline{.gps = kRed,
-                        .enableGps = true,
-                        .disableGps = false,
-                        .gpsinstalled = true,
-                        .mausberry = kGreen,
-                        .networking = kRed,
-                        .enableNetwork = true,
-                        .disableNetwork = false,
-                        .direct = kRed,
-                        .enableDirect = true,
-                        .disableDirect = false};
-  auto with = [&](const std::function<void(Display&)>& change) {
-    Display d = offline;
-    change(d);
-    return d;
-  };
-  auto gpsOn = [](Display& d) {
-    d.gps = kGreen;
-    d.enableGps = false;
-    d.disableGps = true;
-  };
-  auto directOn = [](Display& d) {
-    d.direct = kGreen;
-    d.enableDirect = false;
-    d.disableDirect = true;
-    d.enableNetwork = false;
-  };
+  // The rows give what differs from the default scenario offline.
+  const Display gpsOn{.gps = kGreen, .enableGps = false, .disableGps = true};
   const Case cases[] = {
       {.name = "gpsd: the last line decides",
-       .results = {{gpsd, "/tmp/x.txt", "INSTALLED\nENABLED\n"}},
-       .expected = with(gpsOn)},
+       .results = {{.marker = gpsd, .content = "INSTALLED\nENABLED\n"}},
+       .expected = gpsOn},
       {.name = "gpsd: small letters count",
-       .results = {{gpsd, "/tmp/x.txt", "enabled\n"}},
-       .expected = with(gpsOn)},
+       .results = {{.marker = gpsd, .content = "enabled\n"}},
+       .expected = gpsOn},
       {.name = "gpsd: any other word",
-       .results = {{gpsd, "/tmp/x.txt", "ENABLED\nNOTINSTALLED\n"}},
-       .expected = with([](Display& d) { d.gpsinstalled = false; })},
+       .results = {{.marker = gpsd, .content = "ENABLED\nNOTINSTALLED\n"}},
+       .expected = {.gpsinstalled = false}},
       {.name = "gpsd: no line",
-       .results = {{gpsd, "/tmp/x.txt", ""}},
-       .expected = with([](Display& d) {
-         d.gps = kUntouched;
-         d.enableGps = false;
-         d.gpsinstalled = false;
-       })},
+       .results = {{.marker = gpsd, .content = ""}},
+       .expected = {.gps = kUntouched, .enableGps = false, .gpsinstalled = false}},
       {.name = "power switch: the last line decides",
-       .results = {{powerSwitch, "/tmp/x.txt", "ENABLED\nDISABLED\n"}},
-       .expected = with([](Display& d) { d.mausberry = kRed; })},
+       .results = {{.marker = powerSwitch, .content = "ENABLED\nDISABLED\n"}},
+       .expected = {.mausberry = kRed}},
       {.name = "power switch: small letters count",
-       .results = {{powerSwitch, "/tmp/x.txt", "DISABLED\nenabled\n"}},
-       .expected = offline},
+       .results = {{.marker = powerSwitch, .content = "DISABLED\nenabled\n"}},
+       .expected = {}},
       {.name = "power switch: no line",
-       .results = {{powerSwitch, "/tmp/x.txt", ""}},
-       .expected = with([](Display& d) { d.mausberry = kUntouched; })},
+       .results = {{.marker = powerSwitch, .content = ""}},
+       .expected = {.mausberry = kUntouched}},
       {.name = "direct: the last lines of both decide",
-       .results = {{direct, "/tmp/x.txt", "DISABLED\nENABLED\n"},
-                   {direct, "/tmp/x1.txt", "DISABLED\nenabled\n"}},
-       .expected = with(directOn)},
+       .results = {{.marker = direct, .content = "DISABLED\nENABLED\n"},
+                   {.marker = direct, .path = "/tmp/x1.txt", .content = "DISABLED\nenabled\n"}},
+       .expected = kHotspot},
       {.name = "direct: hostapd's last line is not ENABLED",
-       .results = {{direct, "/tmp/x.txt", "ENABLED\nDISABLED\n"},
-                   {direct, "/tmp/x1.txt", "ENABLED\n"}},
-       .expected = offline},
+       .results = {{.marker = direct, .content = "ENABLED\nDISABLED\n"},
+                   {.marker = direct, .path = "/tmp/x1.txt", .content = "ENABLED\n"}},
+       .expected = {}},
       {.name = "direct: no line from dnsmasq",
-       .results = {{direct, "/tmp/x.txt", "ENABLED\n"}, {direct, "/tmp/x1.txt", ""}},
-       .expected = offline},
+       .results = {{.marker = direct, .content = "ENABLED\n"},
+                   {.marker = direct, .path = "/tmp/x1.txt", .content = ""}},
+       .expected = {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,8 +324,7 @@ TEST_F(CheckStatusTest, FailedRunsAreReportedAndTheRefreshGoesOn) {
                             "MessageBox: Error code: 5", "MessageBox: Check Status - Error code: 5",
                             "MessageBox: Error code: 5", "MessageBox: Error code: 5"}));
   // The results were read all the same; a failed internet probe answers no.
-  EXPECT_EQ(Screen(),
-            (Display{kGreen, false, true, true, kGreen, kRed, true, false, kRed, true, false}));
+  EXPECT_EQ(Screen(), (Display{.gps = kGreen, .enableGps = false, .disableGps = true}));
   EXPECT_FALSE(SimPi::Exists("/tmp/x.txt"));
   EXPECT_FALSE(SimPi::Exists("/tmp/x1.txt"));
 }
@@ -435,10 +435,12 @@ TEST_F(CheckStatusTest, PowerSwitchInstallationProbe) {
   };
   const char* const park = "mv /etc/switch.sh /etc/switch.sh.disabled";
   const Case cases[] = {
-      {"parked", park, true},
-      {"live", "true", false},
-      {"neither", "rm /etc/switch.sh", false},
-      {"a folder in the parked file's place", "mkdir /etc/switch.sh.disabled", false},
+      {.name = "parked", .setup = park, .parked = true},
+      {.name = "live", .setup = "true", .parked = false},
+      {.name = "neither", .setup = "rm /etc/switch.sh", .parked = false},
+      {.name = "a folder in the parked file's place",
+       .setup = "mkdir /etc/switch.sh.disabled",
+       .parked = false},
       {.name = "the last line decides",
        .setup = park,
        .parked = false,
@@ -507,22 +509,22 @@ TEST_F(StuckProbeTest, EndsAfterTheLimitAndItsLampsKeepTheirState) {
      .before = [] { SimPi::Service("gpsd", "running"); },
      .change = [] { SimPi::Service("gpsd", "stopped"); },
      .stuck = "systemctl status gpsd",
-     .shownBefore = {kGreen, false, true, true, kGreen, kGreen, false, true, kRed, false, false},
-     .after = {kGreen, false, true, true, kGreen, kGreen, false, true, kRed, false, false}},
+     .shownBefore = kGpsOnline,
+     .after = kGpsOnline},
     {.name = "direct-connection probe",
      .before = [] { SimPi::Internet(false); SimPi::Service("hostapd", "running");
                     SimPi::Service("dnsmasq", "running"); },
      .change = [] { SimPi::Internet(true); SimPi::Service("hostapd", "stopped"); },
      .stuck = "systemctl status hostapd",
-     .shownBefore = {kRed, true, false, true, kGreen, kRed, false, false, kGreen, false, true},
-     .after = {kRed, true, false, true, kGreen, kRed, false, false, kGreen, false, true}},
+     .shownBefore = kHotspot,
+     .after = kHotspot},
     // A ping that is not answered in time is no connection.
     {.name = "internet probe",
      .before = [] {},
      .change = [] {},
      .stuck = "ping",
-     .shownBefore = {kRed, true, false, true, kGreen, kGreen, false, true, kRed, false, false},
-     .after = {kRed, true, false, true, kGreen, kRed, true, false, kRed, true, false}},
+     .shownBefore = kOnline,
+     .after = {}},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,18 +20,13 @@
 #include "tests/support/Processes.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RealPointer.h"
+#include "tests/support/TempFolderTest.h"
 
 namespace {
 
 using testing_support::PumpPending;
 using testing_support::PumpUntil;
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::WholeFile;
 
 bool Exists(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0;
@@ -63,16 +57,8 @@ long Zombies() {
   });
 }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public testing_support::TempFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/shelltest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
   int Run(const std::string& command) {
     fw::Shell shell;
     shell.Execute(command);
@@ -80,8 +66,6 @@ class ShellTest : public ::testing::Test {
     EXPECT_FALSE(shell.TimedOut()) << command;
     return shell.ExitCode();
   }
-
-  std::string dir_;
 };
 
 TEST_F(ShellTest, ExitStatus) {
@@ -90,15 +74,16 @@ TEST_F(ShellTest, ExitStatus) {
     int status;
   };
   for (const Case& c : std::vector<Case>{
-           {"true", 0},
-           {"exit 1", 1},
-           {"exit 255", 255},
-           {"/nonexistent/program", 127},
-           {"kill -TERM $$", 128 + 15},
-           {"kill -KILL $$", 128 + 9},
-           {"# exit 3", 0},
+           {.command = "true", .status = 0},
+           {.command = "exit 1", .status = 1},
+           {.command = "exit 255", .status = 255},
+           {.command = "/nonexistent/program", .status = 127},
+           {.command = "kill -TERM $$", .status = 128 + 15},
+           {.command = "kill -KILL $$", .status = 128 + 9},
+           {.command = "# exit 3", .status = 0},
        }) {
-    EXPECT_EQ(Run(c.command), c.status) << c.command;
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Run(c.command), c.status);
   }
 }
 
@@ -115,13 +100,16 @@ TEST_F(ShellTest, Redirections) {
     std::string content;
   };
   for (const Case& c : std::vector<Case>{
-           {"echo one > " + Path("a"), "a", "one\n"},
-           {"echo two >" + Path("b"), "b", "two\n"},
-           {"sh -c 'echo four >&2' 2> " + Path("d"), "d", "four\n"},
-           {"echo five > " + Path("e") + "; echo six >> " + Path("e"), "e", "five\nsix\n"},
+           {.command = "echo one > " + Path("a"), .file = "a", .content = "one\n"},
+           {.command = "echo two >" + Path("b"), .file = "b", .content = "two\n"},
+           {.command = "sh -c 'echo four >&2' 2> " + Path("d"), .file = "d", .content = "four\n"},
+           {.command = "echo five > " + Path("e") + "; echo six >> " + Path("e"),
+           .file = "e",
+           .content = "five\nsix\n"},
        }) {
-    EXPECT_EQ(Run(c.command), 0) << c.command;
-    EXPECT_EQ(Read(Path(c.file)), c.content) << c.command;
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Run(c.command), 0);
+    EXPECT_EQ(WholeFile(Path(c.file)), c.content);
   }
 }
 
@@ -130,15 +118,15 @@ TEST_F(ShellTest, RunsInTheProgramsDirectoryAndEnvironmentWithItsOwnSettings) {
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   ::setenv("SHELLTEST_FROM_PROGRAM", "inherited", 1);
   EXPECT_EQ(Run("pwd > " + Path("pwd") + "; echo \"$SHELLTEST_FROM_PROGRAM\" > " + Path("env")), 0);
-  EXPECT_EQ(Read(Path("pwd")), std::string(cwd) + "\n");
-  EXPECT_EQ(Read(Path("env")), "inherited\n");
+  EXPECT_EQ(WholeFile(Path("pwd")), std::string(cwd) + "\n");
+  EXPECT_EQ(WholeFile(Path("env")), "inherited\n");
   EXPECT_EQ(Run("read line"), 1);  // standard input is empty, never the program's
 
   fw::Shell shell;
   shell.SetUmask(077);
   shell.SetEnvironmentVariable("SHELLTEST_RUNNER_ONLY", "own");
   shell.Execute("echo \"$SHELLTEST_RUNNER_ONLY $SHELLTEST_FROM_PROGRAM\" > " + Path("own"));
-  EXPECT_EQ(Read(Path("own")), "own inherited\n");
+  EXPECT_EQ(WholeFile(Path("own")), "own inherited\n");
   struct stat info {};
   ASSERT_EQ(stat(Path("own").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -175,8 +163,8 @@ TEST_F(ShellTest, EachCommandRunsInAProcessGroupOfItsOwn) {
                   "; sh -c \"awk '{print \\$5}' /proc/self/stat\" > " + Path("group.new") +
                   "; mv " + Path("group.new") + " " + Path("group"));
     ASSERT_TRUE(PumpUntilSeen([&] { return Exists(Path("group")); }));
-    EXPECT_EQ(Read(Path("group")), Read(Path("shell")));
-    EXPECT_NE(Read(Path("group")), std::to_string(getpgrp()) + "\n");
+    EXPECT_EQ(WholeFile(Path("group")), WholeFile(Path("shell")));
+    EXPECT_NE(WholeFile(Path("group")), std::to_string(getpgrp()) + "\n");
     std::remove(Path("group").c_str());
   }
 }
@@ -189,7 +177,7 @@ TEST_F(ShellTest, ACommandPastItsTimeOutEndsWithAllItStarted) {
   EXPECT_TRUE(shell.TimedOut());
   EXPECT_EQ(shell.ExitCode(), 128 + 9);
   EXPECT_EQ(shell.ErrorCode(), 128 + 9);
-  const pid_t group = std::stoi(Read(Path("shell")));
+  const pid_t group = std::stoi(WholeFile(Path("shell")));
   EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }));
 
   // Within its time a command runs as without one, and the next starts afresh.

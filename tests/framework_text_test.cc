@@ -20,17 +20,13 @@
 #include "framework/Files.h"
 #include "framework/Library.h"
 #include "framework/Text.h"
+#include "tests/support/TempFolderTest.h"
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
+using testing_support::WholeFile;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+constexpr uid_t kNobody = 65534;
 
 void Write(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -78,24 +74,27 @@ TEST(TextRules, EqualityAndSearchIgnoreCaseAndCountCharacters) {
     std::string a, b;
     bool equal;
   };
-  for (const Equal& c : std::vector<Equal>{{"ENABLED", "enabled", true},
-                                           {"Grüße", "GRÜSSE", true},
-                                           {"", "", true},
-                                           {"DEAD", "DEAD ", false},
-                                           {"abc", "abd", false}}) {
-    EXPECT_EQ(fw::TextEquals(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  for (const Equal& c : std::vector<Equal>{{.a = "ENABLED", .b = "enabled", .equal = true},
+                                           {.a = "Grüße", .b = "GRÜSSE", .equal = true},
+                                           {.a = "", .b = "", .equal = true},
+                                           {.a = "DEAD", .b = "DEAD ", .equal = false},
+                                           {.a = "abc", .b = "abd", .equal = false}}) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(fw::TextEquals(c.a, c.b), c.equal);
   }
   struct Index {
     std::string text, find;
     int at;
   };
-  for (const Index& c : std::vector<Index>{{"gpsd is ENABLED", "enabled", 8},
-                                           {"ssid=Korvane", "SSID=", 0},
-                                           {"Ärger über Ü", "ÜBER", 6},
-                                           {"abc", "x", -1},
-                                           {"", "a", -1},
-                                           {"NOTINSTALLED", "installed", 3}}) {
-    EXPECT_EQ(fw::IndexOf(c.text, c.find), c.at) << c.text << " / " << c.find;
+  for (const Index& c :
+       std::vector<Index>{{.text = "gpsd is ENABLED", .find = "enabled", .at = 8},
+                          {.text = "ssid=Korvane", .find = "SSID=", .at = 0},
+                          {.text = "Ärger über Ü", .find = "ÜBER", .at = 6},
+                          {.text = "abc", .find = "x", .at = -1},
+                          {.text = "", .find = "a", .at = -1},
+                          {.text = "NOTINSTALLED", .find = "installed", .at = 3}}) {
+    SCOPED_TRACE(c.text + " / " + c.find);
+    EXPECT_EQ(fw::IndexOf(c.text, c.find), c.at);
   }
   EXPECT_EQ(fw::Left("Grüße", 3), "Grü");
   EXPECT_EQ(fw::Left("abc", 0), "");
@@ -114,19 +113,20 @@ TEST(TextRules, NumbersAndReplacement) {
     std::string text;
     double value;
   };
-  for (const Number& c : std::vector<Number>{{"2.5 min", 2.5},
-                                             {"  -3", -3},
-                                             {"+4", 4},
-                                             {".5", 0.5},
-                                             {"1e3x", 1000},
-                                             {"7e", 7},
-                                             {"12,5", 12},
-                                             {"abc", 0},
-                                             {"", 0},
-                                             {"-", 0},
-                                             {"0x10", 0},
-                                             {"inf", 0}}) {
-    EXPECT_DOUBLE_EQ(fw::Val(c.text), c.value) << '"' << c.text << '"';
+  for (const Number& c : std::vector<Number>{{.text = "2.5 min", .value = 2.5},
+                                             {.text = "  -3", .value = -3},
+                                             {.text = "+4", .value = 4},
+                                             {.text = ".5", .value = 0.5},
+                                             {.text = "1e3x", .value = 1000},
+                                             {.text = "7e", .value = 7},
+                                             {.text = "12,5", .value = 12},
+                                             {.text = "abc", .value = 0},
+                                             {.text = "", .value = 0},
+                                             {.text = "-", .value = 0},
+                                             {.text = "0x10", .value = 0},
+                                             {.text = "inf", .value = 0}}) {
+    SCOPED_TRACE('"' + c.text + '"');
+    EXPECT_DOUBLE_EQ(fw::Val(c.text), c.value);
   }
   EXPECT_EQ(fw::Str(-42), "-42");
   EXPECT_EQ(fw::Str(0), "0");
@@ -140,43 +140,41 @@ TEST(TextRules, NumbersAndReplacement) {
 // ---------------------------------------------------------------------------
 // Streams
 
-class StreamTest : public ::testing::Test {
+class StreamTest : public testing_support::TempFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/streamtest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    // Shared like /tmp: anyone may put things in it, nobody may remove others'.
-    ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
-  }
-  void TearDown() override { Sh("rm -rf " + dir_); }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  // Shared like /tmp: anyone may put things in it, nobody may remove others'.
+  StreamTest() : TempFolderTest(01777) {}
 };
 
 TEST_F(StreamTest, WritesAndReadsLines) {
   struct Case {
-    std::string before;  // what the file held, if anything
+    const char* name;
+    std::string before = {};  // what the file held, if anything
     std::vector<std::string> lines;
     std::string written;
   };
   for (const Case& c : std::vector<Case>{
-           {"", {"first", "", "Grüße ✓"}, "first\n\nGrüße ✓\n"},
-           {"a much longer old content\nof two lines\n", {"new"}, "new\n"},
-           {"old", {}, ""},
+           {.name = "new file", .lines = {"first", "", "Grüße ✓"}, .written = "first\n\nGrüße ✓\n"},
+           {.name = "over a longer file",
+           .before = "a much longer old content\nof two lines\n",
+           .lines = {"new"},
+           .written = "new\n"},
+           {.name = "no line over a file", .before = "old", .lines = {}, .written = ""},
        }) {
+    SCOPED_TRACE(c.name);
     const std::string path = Path("out");
     if (!c.before.empty()) Write(path, c.before);
     auto out = fw::TextOutputStream::Create(fw::FolderItem(path));
     for (const std::string& line : c.lines) out->WriteLine(line);
     out->Close();
-    EXPECT_EQ(Read(path), c.written);
+    EXPECT_EQ(WholeFile(path), c.written);
     EXPECT_EQ(ReadLines(path), c.lines);
   }
 }
 
 TEST_F(StreamTest, ReadsEveryKindOfLineEnd) {
   struct Case {
+    const char* name;
     std::string content;
     std::vector<std::string> lines;
   };
@@ -185,16 +183,25 @@ TEST_F(StreamTest, ReadsEveryKindOfLineEnd) {
   const std::string piece(4096, 'p');
   const std::string longLine(3 * 4096 + 7, 'q');
   for (const Case& c : std::vector<Case>{
-           {"a\r\nb\r\n", {"a", "b"}},
-           {"x\ny", {"x", "y"}},
-           {"\n", {""}},
-           {"", {}},
-           {"ENABLED\n", {"ENABLED"}},
-           {piece.substr(1) + "\r\nb", {piece.substr(1), "b"}},
-           {piece.substr(2) + "\r\n\r\n", {piece.substr(2), ""}},
-           {piece + "\n" + longLine + "\n" + longLine, {piece, longLine, longLine}},
-           {"a\n" + longLine + "\r", {"a", longLine + "\r"}},
+           {.name = "CR LF", .content = "a\r\nb\r\n", .lines = {"a", "b"}},
+           {.name = "no end after the last line", .content = "x\ny", .lines = {"x", "y"}},
+           {.name = "one empty line", .content = "\n", .lines = {""}},
+           {.name = "empty file", .content = "", .lines = {}},
+           {.name = "a word", .content = "ENABLED\n", .lines = {"ENABLED"}},
+           {.name = "CR LF cut by the piece's end",
+           .content = piece.substr(1) + "\r\nb",
+           .lines = {piece.substr(1), "b"}},
+           {.name = "two CR LF after the piece's end",
+           .content = piece.substr(2) + "\r\n\r\n",
+           .lines = {piece.substr(2), ""}},
+           {.name = "lines longer than a piece",
+           .content = piece + "\n" + longLine + "\n" + longLine,
+           .lines = {piece, longLine, longLine}},
+           {.name = "a lone CR at the end",
+           .content = "a\n" + longLine + "\r",
+           .lines = {"a", longLine + "\r"}},
        }) {
+    SCOPED_TRACE(c.name);
     Write(Path("in"), c.content);
     EXPECT_EQ(ReadLines(Path("in")), c.lines);
   }
@@ -231,23 +238,36 @@ TEST_F(StreamTest, ReadsNoMoreThanItsLimit) {
 
 TEST_F(StreamTest, RaisesIOExceptionWhenItCannot) {
   Write(Path("file"), "x\n");
-  const std::vector<std::function<void()>> cases = {
-      [&] { fw::TextOutputStream::Create(fw::FolderItem(dir_)); },
-      [&] { fw::TextOutputStream::Create(fw::FolderItem(Path("missing/out"))); },
-      [&] { fw::TextOutputStream::Create(fw::FolderItem(Path("file/out"))); },
-      [&] { fw::TextInputStream::Open(fw::FolderItem(Path("missing"))); },
-      [&] {
-        auto out = fw::TextOutputStream::Create(fw::FolderItem(Path("closed")));
-        out->Close();
-        out->WriteLine("late");
-      },
-      [&] {
-        auto in = fw::TextInputStream::Open(fw::FolderItem(dir_));
-        in->ReadLine();
-      },
+  struct Case {
+    const char* name;
+    std::function<void()> act;
   };
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_THROW(cases[i](), fw::IOException) << "case " << i;
+  const std::vector<Case> cases = {
+      {.name = "create a folder",
+       .act = [&] { fw::TextOutputStream::Create(fw::FolderItem(dir_)); }},
+      {.name = "create in a missing folder",
+       .act = [&] { fw::TextOutputStream::Create(fw::FolderItem(Path("missing/out"))); }},
+      {.name = "create under a file",
+       .act = [&] { fw::TextOutputStream::Create(fw::FolderItem(Path("file/out"))); }},
+      {.name = "open a missing file",
+       .act = [&] { fw::TextInputStream::Open(fw::FolderItem(Path("missing"))); }},
+      {.name = "write after closing",
+       .act =
+           [&] {
+             auto out = fw::TextOutputStream::Create(fw::FolderItem(Path("closed")));
+             out->Close();
+             out->WriteLine("late");
+           }},
+      {.name = "read a folder",
+       .act =
+           [&] {
+             auto in = fw::TextInputStream::Open(fw::FolderItem(dir_));
+             in->ReadLine();
+           }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(c.act(), fw::IOException);
   }
   // A file its reader may not read.
   Write(Path("private"), "x\n");
@@ -281,18 +301,22 @@ TEST_F(StreamTest, CreateFreshReplacesWhatAnotherUserLeft) {
     std::function<void(const std::string& target)> leave;
   };
   const std::vector<Case> cases = {
-      {"nothing", [](const std::string&) {}},
-      {"a symbolic link", [&](const std::string& t) { AsNobody("ln -s " + victim + " " + t); }},
-      {"a dangling link", [&](const std::string& t) { AsNobody("ln -s " + t + ".x " + t); }},
-      {"a FIFO", [&](const std::string& t) { AsNobody("mkfifo " + t); }},
-      {"a file", [&](const std::string& t) { AsNobody("echo theirs > " + t); }},
-      {"a folder",
-       [&](const std::string& t) {
-         AsNobody("mkdir -p " + t + "/sub && echo x > " + t + "/sub/f && ln -s " + victim + " " +
-                  t + "/link && chmod 555 " + t + "/sub");
-       }},
+      {.what = "nothing", .leave = [](const std::string&) {}},
+      {.what = "a symbolic link",
+       .leave = [&](const std::string& t) { AsNobody("ln -s " + victim + " " + t); }},
+      {.what = "a dangling link",
+       .leave = [&](const std::string& t) { AsNobody("ln -s " + t + ".x " + t); }},
+      {.what = "a FIFO", .leave = [&](const std::string& t) { AsNobody("mkfifo " + t); }},
+      {.what = "a file", .leave = [&](const std::string& t) { AsNobody("echo theirs > " + t); }},
+      {.what = "a folder",
+       .leave =
+           [&](const std::string& t) {
+             AsNobody("mkdir -p " + t + "/sub && echo x > " + t + "/sub/f && ln -s " + victim +
+                      " " + t + "/link && chmod 555 " + t + "/sub");
+           }},
       // A hard link shares the victim's owner, so it does not matter who made it.
-      {"a hard link", [&](const std::string& t) { ASSERT_EQ(link(victim.c_str(), t.c_str()), 0); }},
+      {.what = "a hard link",
+       .leave = [&](const std::string& t) { ASSERT_EQ(link(victim.c_str(), t.c_str()), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,8 +335,8 @@ TEST_F(StreamTest, CreateFreshReplacesWhatAnotherUserLeft) {
     EXPECT_EQ(info.st_mode & 07777, 0755u);
     EXPECT_EQ(info.st_uid, geteuid());
     EXPECT_EQ(info.st_nlink, 1u);
-    EXPECT_EQ(Read(target), "#!/bin/bash\n");
-    EXPECT_EQ(Read(victim), "secret\n");
+    EXPECT_EQ(WholeFile(target), "#!/bin/bash\n");
+    EXPECT_EQ(WholeFile(victim), "secret\n");
     Sh("rm -rf " + target + " " + target + ".x");
   }
 }
@@ -330,7 +354,7 @@ TEST_F(StreamTest, CreateFreshRefusesWhatItCannotRemove) {
               return 1;
             }),
             0);
-  EXPECT_EQ(Read(Path("1.sh")), "root's\n");
+  EXPECT_EQ(WholeFile(Path("1.sh")), "root's\n");
 }
 
 TEST_F(StreamTest, OpenOwnedReadsOnlyARegularFileOfItsOwner) {
@@ -342,15 +366,25 @@ TEST_F(StreamTest, OpenOwnedReadsOnlyARegularFileOfItsOwner) {
     bool opens;
   };
   const std::vector<Case> cases = {
-      {"own file", [&](const std::string& p) { Write(p, "ENABLED\n"); }, true},
-      {"nothing", [](const std::string&) {}, false},
-      {"link to own file", [&](const std::string& p) { AsNobody("ln -s " + own + " " + p); },
-       false},
-      {"FIFO of another user", [&](const std::string& p) { AsNobody("mkfifo " + p); }, false},
-      {"own FIFO", [&](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false},
-      {"file of another user", [&](const std::string& p) { AsNobody("echo ENABLED > " + p); },
-       false},
-      {"folder", [&](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, false},
+      {.what = "own file",
+       .make = [&](const std::string& p) { Write(p, "ENABLED\n"); },
+       .opens = true},
+      {.what = "nothing", .make = [](const std::string&) {}, .opens = false},
+      {.what = "link to own file",
+       .make = [&](const std::string& p) { AsNobody("ln -s " + own + " " + p); },
+       .opens = false},
+      {.what = "FIFO of another user",
+       .make = [&](const std::string& p) { AsNobody("mkfifo " + p); },
+       .opens = false},
+      {.what = "own FIFO",
+       .make = [&](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       .opens = false},
+      {.what = "file of another user",
+       .make = [&](const std::string& p) { AsNobody("echo ENABLED > " + p); },
+       .opens = false},
+      {.what = "folder",
+       .make = [&](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
+       .opens = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -385,7 +419,7 @@ TEST_F(StreamTest, RemovePathNeverFollowsLinks) {
             0);
   EXPECT_TRUE(fw::RemovePath(Path("tree")));
   EXPECT_FALSE(fw::FolderItem(Path("tree")).Exists());
-  EXPECT_EQ(Read(Path("keep")), "kept\n");
+  EXPECT_EQ(WholeFile(Path("keep")), "kept\n");
   EXPECT_TRUE(fw::RemovePath(Path("never-there")));
   EXPECT_FALSE(fw::RemovePath("/"));
 }

@@ -208,11 +208,12 @@ TEST_F(WindowTest, ControlsAreDrawnAtTheirExactWindowCoordinates) {
     const char* name;
     int x, y, width, height;
   };
-  for (const Case& c : std::vector<Case>{{"Panel", 0, 0, 320, 200},
-                                         {"Button1", 10, 20, 100, 40},
-                                         {"Lamp", 150, 40, 21, 17},
-                                         {"Caption", 10, 100, 200, 20},
-                                         {"Rule", 5, 150, 201, 1}}) {
+  for (const Case& c :
+       std::vector<Case>{{.name = "Panel", .x = 0, .y = 0, .width = 320, .height = 200},
+                         {.name = "Button1", .x = 10, .y = 20, .width = 100, .height = 40},
+                         {.name = "Lamp", .x = 150, .y = 40, .width = 21, .height = 17},
+                         {.name = "Caption", .x = 10, .y = 100, .width = 200, .height = 20},
+                         {.name = "Rule", .x = 5, .y = 150, .width = 201, .height = 1}}) {
     SCOPED_TRACE(c.name);
     Gtk::Widget& widget = w->ControlByName<fw::RectControl>(c.name)->Widget();
     int x = -1, y = -1;
@@ -337,18 +338,23 @@ TEST_F(WindowTest, ClicksAreRefusedWhileAHandlerRunsOrTheButtonIsDisabled) {
 TEST_F(WindowTest, AnUncaughtExceptionEndsTheHandlerWithOneErrorBox) {
   auto w = Instance();
   struct Case {
+    const char* name;
     std::function<void()> raise;
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {[] { throw fw::IOException("disk gone"); },
-       "MessageBox: An exception of class IOException was not handled: disk gone"},
-      {[] { throw fw::NilObjectException("no window"); },
-       "MessageBox: An exception of class NilObjectException was not handled: no window"},
-      {[] { throw std::runtime_error("plain"); },
-       "MessageBox: An exception of class std::exception was not handled: plain"},
+      {.name = "IOException",
+       .raise = [] { throw fw::IOException("disk gone"); },
+       .shown = "MessageBox: An exception of class IOException was not handled: disk gone"},
+      {.name = "NilObjectException",
+       .raise = [] { throw fw::NilObjectException("no window"); },
+       .shown = "MessageBox: An exception of class NilObjectException was not handled: no window"},
+      {.name = "a standard exception",
+       .raise = [] { throw std::runtime_error("plain"); },
+       .shown = "MessageBox: An exception of class std::exception was not handled: plain"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ui_->shown.clear();
     bool after = false;
     w->onClick = [&] {

@@ -17,12 +17,10 @@
 namespace {
 
 using testing_support::ActionStepScripts;
-using testing_support::CommandsMatching;
 using testing_support::FetchCommand;
 using testing_support::kGreen;
 using testing_support::kOffline;
 using testing_support::kRed;
-using testing_support::Pings;
 using testing_support::SimPi;
 using W = windowKorvaneUpdater;
 using Lines = std::vector<std::string>;
@@ -64,7 +62,8 @@ const char* const kDisableScript =
 std::vector<std::string> ActionCommands() {
   std::vector<std::string> commands;
   for (const std::string& command : SimPi::Commands()) {
-    if (!CommandsMatching({command}, {"systemctl status", "ping", "rm "}).empty()) continue;
+    if (!testing_support::CommandsMatching({command}, {"systemctl status", "ping", "rm "}).empty())
+      continue;
     commands.push_back(command);
   }
   return commands;
@@ -99,132 +98,103 @@ class GpsTimeTest : public testing_support::ActionTest {
   }
 };
 
+const std::string kNotice =
+    "MsgBox: Before Enabling GPS Time verify that your time is correct also.  If it is not, "
+    "please reboot once you are connected to the internet.";
+const std::string kProgress = "MsgBox: Enabling GPS Time";
+const std::string kEnabled = "MsgBox: GPS Time Enabled.";
+const Lines kReEnableCommands = {"systemctl enable chrony", "systemctl enable gpsd",
+                                 "systemctl start chrony", "systemctl start gpsd",
+                                 "systemctl daemon-reload"};
+const Lines kInstallCommands = {"apt-get update",
+                                "apt-get install --assume-yes chrony",
+                                "apt-get install --assume-yes gpsd-clients gpsd",
+                                FetchCommand("chrony.conf"),
+                                FetchCommand("gpsd"),
+                                "killall -9 gpsd",
+                                "service gpsd start",
+                                "systemctl start chronyd"};
+
 TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
-  const std::string notice =
-      "MsgBox: Before Enabling GPS Time verify that your time is correct also.  If it is not, "
-      "please reboot once you are connected to the internet.";
   const std::string confirmation = testing_support::TimeConfirmation(kClock);
-  const std::string progress = "MsgBox: Enabling GPS Time";
-  const Lines reEnable = {"systemctl enable chrony", "systemctl enable gpsd",
-                          "systemctl start chrony", "systemctl start gpsd",
-                          "systemctl daemon-reload"};
-  const Lines install = {"apt-get update",
-                         "apt-get install --assume-yes chrony",
-                         "apt-get install --assume-yes gpsd-clients gpsd",
-                         FetchCommand("chrony.conf"),
-                         FetchCommand("gpsd"),
-                         "killall -9 gpsd",
-                         "service gpsd start",
-                         "systemctl start chronyd"};
+  const Lines asked = {kNotice, confirmation};
+  const Lines installed = {kNotice, confirmation, kProgress, kEnabled};
+  // Unless a row says otherwise: gpsd installed and stopped, online, a device
+  // staged, and the re-enable runs, takes the staged device and lights the lamp.
   struct Case {
     const char* name;
-    const char* scenario = "default";  // default: gpsd installed and stopped
+    const char* scenario = "default";
     bool internet = true, staged = true;
     std::deque<fw::DialogAnswer> answers = {};
     int removalFails = 0;  // the status "rm /tmp/1.sh" reports from the action's run on
-    Lines shown = {}, commands = {}, steps = {};
-    int pings = 1;     // the refresh pings once; the install path's gate once more
-    bool deviceSet;    // the staged edit ran on /etc/default/gpsd
-    bool pendingLeft;  // "/tmp/2.sh" is still there
-    fw::Color lamp;
+    Lines shown = {kEnabled};
+    Lines commands = kReEnableCommands;
+    Lines steps = {kReEnableScript};
+    int pings = 1;             // the refresh pings once; the install path's gate once more
+    bool deviceSet = true;     // the staged edit ran on /etc/default/gpsd
+    bool pendingLeft = false;  // "/tmp/2.sh" is still there
+    fw::Color lamp = kGreen;
   };
-  const std::string enabled = "MsgBox: GPS Time Enabled.";
-  const std::vector<Case> cases = {
-      {.name = "re-enable with a choice pending",
-       .shown = {enabled},
-       .commands = reEnable,
-       .steps = {kReEnableScript},
-       .deviceSet = true,
-       .pendingLeft = false,
-       .lamp = kGreen},
+  const char* const bare = "nothing-installed";
+  constexpr auto Action = fw::DialogAnswer::Action;
+  std::vector<Case> cases = {
+      {.name = "re-enable with a choice pending"},
       // Nothing pending used to end in the error report of "rm /tmp/2.sh".
-      {.name = "re-enable with nothing pending",
-       .staged = false,
-       .shown = {enabled},
-       .commands = reEnable,
-       .steps = {kReEnableScript},
-       .deviceSet = false,
-       .pendingLeft = false,
-       .lamp = kGreen},
-      {.name = "re-enable needs no internet",
-       .internet = false,
-       .shown = {enabled},
-       .commands = reEnable,
-       .steps = {kReEnableScript},
-       .deviceSet = true,
-       .pendingLeft = false,
-       .lamp = kGreen},
+      {.name = "re-enable with nothing pending", .staged = false, .deviceSet = false},
+      {.name = "re-enable needs no internet", .internet = false},
       {.name = "re-enable with nothing pending, its run fails",
        .staged = false,
        .removalFails = 3,
        .shown = {"MessageBox: Error code: 3"},
-       .commands = reEnable,
-       .steps = {kReEnableScript},
-       .deviceSet = false,
-       .pendingLeft = false,
-       .lamp = kGreen},
+       .deviceSet = false},
       {.name = "install, confirmed",
-       .scenario = "nothing-installed",
-       .answers = {fw::DialogAnswer::Action},
-       .shown = {notice, confirmation, progress, enabled},
-       .commands = install,
+       .scenario = bare,
+       .answers = {Action},
+       .shown = installed,
+       .commands = kInstallCommands,
        .steps = kInstallScripts,
-       .pings = 2,
-       .deviceSet = true,
-       .pendingLeft = false,
-       .lamp = kGreen},
+       .pings = 2},
       {.name = "install with nothing pending",
-       .scenario = "nothing-installed",
+       .scenario = bare,
        .staged = false,
-       .answers = {fw::DialogAnswer::Action},
-       .shown = {notice, confirmation, progress, enabled},
-       .commands = install,
+       .answers = {Action},
+       .shown = installed,
+       .commands = kInstallCommands,
        .steps = kInstallScripts,
        .pings = 2,
-       .deviceSet = false,
-       .pendingLeft = false,
-       .lamp = kGreen},
+       .deviceSet = false},
       // A failing step ends the install: nothing after it runs.
       {.name = "install, its first step's run fails",
-       .scenario = "nothing-installed",
-       .answers = {fw::DialogAnswer::Action},
+       .scenario = bare,
+       .answers = {Action},
        .removalFails = 3,
-       .shown = {notice, confirmation, progress, "MessageBox: Error code: 3"},
+       .shown = {kNotice, confirmation, kProgress, "MessageBox: Error code: 3"},
        .commands = {"apt-get update"},
        .steps = {kInstallScripts[0]},
        .pings = 2,
        .deviceSet = false,
        .pendingLeft = true,
        .lamp = kRed},
-      {.name = "install, cancelled",
-       .scenario = "nothing-installed",
-       .answers = {fw::DialogAnswer::Cancel},
-       .shown = {notice, confirmation},
-       .pings = 2,
-       .deviceSet = false,
-       .pendingLeft = true,
-       .lamp = kRed},
-      {.name = "install, dialog closed",
-       .scenario = "nothing-installed",
-       .answers = {fw::DialogAnswer::None},
-       .shown = {notice, confirmation},
-       .pings = 2,
-       .deviceSet = false,
-       .pendingLeft = true,
-       .lamp = kRed},
-      {.name = "no internet",
-       .scenario = "nothing-installed",
-       .internet = false,
-       .shown = {kOffline},
-       .pings = 2,
-       .deviceSet = false,
-       .pendingLeft = true,
-       .lamp = kRed},
   };
+  // Nothing is installed and nothing runs.
+  const std::vector<Case> refused = {
+      {.name = "install, cancelled", .answers = {fw::DialogAnswer::Cancel}, .shown = asked},
+      {.name = "install, dialog closed", .answers = {fw::DialogAnswer::None}, .shown = asked},
+      {.name = "no internet", .internet = false, .shown = {kOffline}},
+  };
+  for (Case c : refused) {
+    c.scenario = bare;
+    c.commands = c.steps = {};
+    c.pings = 2;
+    c.deviceSet = false;
+    c.pendingLeft = true;
+    c.lamp = kRed;
+    cases.push_back(c);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.scenario, c.internet, c.staged);
-    FailRemovalsFrom(c.removalFails, c.answers.empty() ? "" : progress);
+    FailRemovalsFrom(c.removalFails, c.answers.empty() ? "" : kProgress);
     Ui().dialogAnswers = c.answers;
 
     ASSERT_TRUE(window.btnenablegpstime()->Push());
@@ -233,7 +203,7 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(ActionCommands(), c.commands);
     EXPECT_EQ(ActionStepScripts(), c.steps);
-    EXPECT_EQ(Pings(SimPi::Commands()), c.pings);
+    EXPECT_EQ(testing_support::Pings(SimPi::Commands()), c.pings);
     // Every path ends with one refresh, after everything the action ran.
     EXPECT_TRUE(EndsWithOneRefresh(StubCommands(), c.pings - 1));
     EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd").find(kStagedDevice) != std::string::npos,

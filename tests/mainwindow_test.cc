@@ -5,18 +5,24 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/KorvaneUpdaterApp.h"
 #include "tests/support/Expected.h"
 #include "tests/support/KorvaneTest.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/RealPointer.h"
 #include "tests/support/SimPi.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
 
+using testing_support::Bounds;
+using testing_support::BoundsIn;
+using testing_support::Frame;
+using testing_support::FrameOf;
 using testing_support::kGreen;
 using testing_support::KorvaneTest;
 using testing_support::kRed;
@@ -29,53 +35,88 @@ constexpr fw::Color kWhite = 0xFFFFFF, kGrey = 0xC0C0C0, kBlack = 0x000000;
 // One drawn control of the design. `enabled` and `color` are the design-time
 // state; `enabledAfter` and `colorAfter` what the first refresh leaves in the
 // default scenario (internet up, hotspot and gpsd installed and stopped, the
-// switch script present). The colour is a shape's fill or a label's text.
+// switch script present) where it changes them. The colour is a shape's fill
+// or a label's text.
 struct Row {
   const char* name;
   const char* className;
-  const char* parent;
-  const char* caption;
+  const char* parent = "";
+  const char* caption = "";
   int left, top, width, height, tabIndex;
-  bool enabled;
-  fw::Color color;
-  bool enabledAfter;
-  fw::Color colorAfter;
+  bool enabled = true;
+  fw::Color color = 0;
+  std::optional<bool> enabledAfter = {};
+  std::optional<fw::Color> colorAfter = {};
   std::function<fw::Control*(W&)> accessor;
+
+  bool EnabledAfter() const { return enabledAfter.value_or(enabled); }
+  fw::Color ColorAfter() const { return colorAfter.value_or(color); }
 };
 
 // clang-format off
 const std::vector<Row> kRows = {
-  {"Rectangle4", "Rectangle", "", "", 346, 138, 242, 235, 18, true, kGrey, true, kGrey, &W::Rectangle4},
-  {"btnversioncheck", "PushButton", "Rectangle4", "Check for OS Updates", 374, 147, 185, 33, 0, false, 0, false, 0, &W::btnversioncheck},
-  {"btncheckforupdates", "PushButton", "Rectangle4", "Check for Korvane Updates", 374, 192, 185, 33, 1, true, 0, true, 0, &W::btncheckforupdates},
-  {"btnrollback", "PushButton", "Rectangle4", "Rollback Korvane Update", 374, 237, 185, 33, 2, false, 0, false, 0, &W::btnrollback},
-  {"btnkorvanesettings", "PushButton", "Rectangle4", "Korvane Settings", 374, 282, 185, 33, 3, false, 0, false, 0, &W::btnkorvanesettings},
-  {"btnkorvanebackup", "PushButton", "Rectangle4", "Backup Korvane", 374, 331, 185, 33, 4, true, 0, true, 0, &W::btnkorvanebackup},
-  {"Rectangle2", "Rectangle", "", "", 35, 138, 242, 235, 14, true, kGrey, true, kGrey, &W::Rectangle2},
-  {"btndisablenetwork", "PushButton", "Rectangle2", "Disable", 65, 192, 185, 33, 0, true, 0, true, 0, &W::btndisablenetwork},
-  {"btnenablenetwork", "PushButton", "Rectangle2", "Enable", 65, 147, 185, 33, 1, true, 0, false, 0, &W::btnenablenetwork},
-  {"btndisabledirect", "PushButton", "Rectangle2", "Disable Direct", 65, 282, 185, 33, 2, true, 0, false, 0, &W::btndisabledirect},
-  {"btnenabledirect", "PushButton", "Rectangle2", "Enable Direct", 65, 237, 185, 33, 3, true, 0, false, 0, &W::btnenabledirect},
-  {"btneditdirectconfig", "PushButton", "Rectangle2", "Edit Direct Config", 65, 327, 185, 33, 4, true, 0, true, 0, &W::btneditdirectconfig},
-  {"networkingenabled", "Oval", "Rectangle2", "", 42, 179, 21, 17, 5, true, kWhite, true, kGreen, &W::networkingenabled},
-  {"directenabled", "Oval", "Rectangle2", "", 42, 268, 21, 17, 6, true, kWhite, true, kRed, &W::directenabled},
-  {"Rectangle1", "Rectangle", "", "", 20, 20, 272, 100, 12, true, kGrey, true, kGrey, &W::Rectangle1},
-  {"btnenablegpstime", "PushButton", "Rectangle1", "Enable", 48, 31, 185, 33, 0, true, 0, true, 0, &W::btnenablegpstime},
-  {"btndisablegpstime", "PushButton", "Rectangle1", "Disable", 48, 76, 185, 33, 1, true, 0, false, 0, &W::btndisablegpstime},
-  {"gpsenabled", "Oval", "Rectangle1", "", 24, 63, 21, 17, 3, true, kWhite, true, kRed, &W::gpsenabled},
-  {"btn_configgps", "PushButton", "Rectangle1", "C", 249, 58, 33, 22, 4, true, 0, true, 0, &W::btn_configgps},
-  {"btnhelp", "PushButton", "", "Help", 20, 385, 160, 33, 6, true, 0, true, 0, &W::btnhelp},
-  {"btnabout", "PushButton", "", "About Updater", 242, 385, 160, 33, 7, true, 0, true, 0, &W::btnabout},
-  {"btnquit", "PushButton", "", "Quit", 475, 385, 149, 33, 8, true, 0, true, 0, &W::btnquit},
-  {"Label1", "Label", "", "GPS Time", 109, 3, 79, 20, 13, true, kBlack, true, kBlack, &W::Label1},
-  {"Label2", "Label", "", "Networking", 123, 121, 88, 20, 15, true, kBlack, true, kBlack, &W::Label2},
-  {"Rectangle3", "Rectangle", "", "", 330, 20, 272, 100, 16, true, kGrey, true, kGrey, &W::Rectangle3},
-  {"btnenablemausberry", "PushButton", "Rectangle3", "Enable", 357, 33, 185, 33, 0, true, 0, true, 0, &W::btnenablemausberry},
-  {"btndisablemausberry", "PushButton", "Rectangle3", "Disable", 357, 78, 185, 33, 1, true, 0, true, 0, &W::btndisablemausberry},
-  {"btn_configdelay", "PushButton", "Rectangle3", "C", 561, 59, 33, 22, 2, true, 0, true, 0, &W::btn_configdelay},
-  {"mausberryenabled", "Oval", "Rectangle3", "", 336, 63, 21, 17, 3, true, kWhite, true, kGreen, &W::mausberryenabled},
-  {"Label3", "Label", "", "Mausberry", 422, 3, 79, 20, 17, true, kBlack, true, kBlack, &W::Label3},
-  {"Label4", "Label", "", "General", 439, 121, 72, 20, 19, true, kBlack, true, kBlack, &W::Label4},
+  {.name = "Rectangle4", .className = "Rectangle",
+   .left = 346, .top = 138, .width = 242, .height = 235, .tabIndex = 18, .color = kGrey, .accessor = &W::Rectangle4},
+  {.name = "btnversioncheck", .className = "PushButton", .parent = "Rectangle4", .caption = "Check for OS Updates",
+   .left = 374, .top = 147, .width = 185, .height = 33, .tabIndex = 0, .enabled = false, .accessor = &W::btnversioncheck},
+  {.name = "btncheckforupdates", .className = "PushButton", .parent = "Rectangle4", .caption = "Check for Korvane Updates",
+   .left = 374, .top = 192, .width = 185, .height = 33, .tabIndex = 1, .accessor = &W::btncheckforupdates},
+  {.name = "btnrollback", .className = "PushButton", .parent = "Rectangle4", .caption = "Rollback Korvane Update",
+   .left = 374, .top = 237, .width = 185, .height = 33, .tabIndex = 2, .enabled = false, .accessor = &W::btnrollback},
+  {.name = "btnkorvanesettings", .className = "PushButton", .parent = "Rectangle4", .caption = "Korvane Settings",
+   .left = 374, .top = 282, .width = 185, .height = 33, .tabIndex = 3, .enabled = false, .accessor = &W::btnkorvanesettings},
+  {.name = "btnkorvanebackup", .className = "PushButton", .parent = "Rectangle4", .caption = "Backup Korvane",
+   .left = 374, .top = 331, .width = 185, .height = 33, .tabIndex = 4, .accessor = &W::btnkorvanebackup},
+  {.name = "Rectangle2", .className = "Rectangle",
+   .left = 35, .top = 138, .width = 242, .height = 235, .tabIndex = 14, .color = kGrey, .accessor = &W::Rectangle2},
+  {.name = "btndisablenetwork", .className = "PushButton", .parent = "Rectangle2", .caption = "Disable",
+   .left = 65, .top = 192, .width = 185, .height = 33, .tabIndex = 0, .accessor = &W::btndisablenetwork},
+  {.name = "btnenablenetwork", .className = "PushButton", .parent = "Rectangle2", .caption = "Enable",
+   .left = 65, .top = 147, .width = 185, .height = 33, .tabIndex = 1, .enabledAfter = false, .accessor = &W::btnenablenetwork},
+  {.name = "btndisabledirect", .className = "PushButton", .parent = "Rectangle2", .caption = "Disable Direct",
+   .left = 65, .top = 282, .width = 185, .height = 33, .tabIndex = 2, .enabledAfter = false, .accessor = &W::btndisabledirect},
+  {.name = "btnenabledirect", .className = "PushButton", .parent = "Rectangle2", .caption = "Enable Direct",
+   .left = 65, .top = 237, .width = 185, .height = 33, .tabIndex = 3, .enabledAfter = false, .accessor = &W::btnenabledirect},
+  {.name = "btneditdirectconfig", .className = "PushButton", .parent = "Rectangle2", .caption = "Edit Direct Config",
+   .left = 65, .top = 327, .width = 185, .height = 33, .tabIndex = 4, .accessor = &W::btneditdirectconfig},
+  {.name = "networkingenabled", .className = "Oval", .parent = "Rectangle2",
+   .left = 42, .top = 179, .width = 21, .height = 17, .tabIndex = 5, .color = kWhite, .colorAfter = kGreen, .accessor = &W::networkingenabled},
+  {.name = "directenabled", .className = "Oval", .parent = "Rectangle2",
+   .left = 42, .top = 268, .width = 21, .height = 17, .tabIndex = 6, .color = kWhite, .colorAfter = kRed, .accessor = &W::directenabled},
+  {.name = "Rectangle1", .className = "Rectangle",
+   .left = 20, .top = 20, .width = 272, .height = 100, .tabIndex = 12, .color = kGrey, .accessor = &W::Rectangle1},
+  {.name = "btnenablegpstime", .className = "PushButton", .parent = "Rectangle1", .caption = "Enable",
+   .left = 48, .top = 31, .width = 185, .height = 33, .tabIndex = 0, .accessor = &W::btnenablegpstime},
+  {.name = "btndisablegpstime", .className = "PushButton", .parent = "Rectangle1", .caption = "Disable",
+   .left = 48, .top = 76, .width = 185, .height = 33, .tabIndex = 1, .enabledAfter = false, .accessor = &W::btndisablegpstime},
+  {.name = "gpsenabled", .className = "Oval", .parent = "Rectangle1",
+   .left = 24, .top = 63, .width = 21, .height = 17, .tabIndex = 3, .color = kWhite, .colorAfter = kRed, .accessor = &W::gpsenabled},
+  {.name = "btn_configgps", .className = "PushButton", .parent = "Rectangle1", .caption = "C",
+   .left = 249, .top = 58, .width = 33, .height = 22, .tabIndex = 4, .accessor = &W::btn_configgps},
+  {.name = "btnhelp", .className = "PushButton", .caption = "Help",
+   .left = 20, .top = 385, .width = 160, .height = 33, .tabIndex = 6, .accessor = &W::btnhelp},
+  {.name = "btnabout", .className = "PushButton", .caption = "About Updater",
+   .left = 242, .top = 385, .width = 160, .height = 33, .tabIndex = 7, .accessor = &W::btnabout},
+  {.name = "btnquit", .className = "PushButton", .caption = "Quit",
+   .left = 475, .top = 385, .width = 149, .height = 33, .tabIndex = 8, .accessor = &W::btnquit},
+  {.name = "Label1", .className = "Label", .caption = "GPS Time",
+   .left = 109, .top = 3, .width = 79, .height = 20, .tabIndex = 13, .color = kBlack, .accessor = &W::Label1},
+  {.name = "Label2", .className = "Label", .caption = "Networking",
+   .left = 123, .top = 121, .width = 88, .height = 20, .tabIndex = 15, .color = kBlack, .accessor = &W::Label2},
+  {.name = "Rectangle3", .className = "Rectangle",
+   .left = 330, .top = 20, .width = 272, .height = 100, .tabIndex = 16, .color = kGrey, .accessor = &W::Rectangle3},
+  {.name = "btnenablemausberry", .className = "PushButton", .parent = "Rectangle3", .caption = "Enable",
+   .left = 357, .top = 33, .width = 185, .height = 33, .tabIndex = 0, .accessor = &W::btnenablemausberry},
+  {.name = "btndisablemausberry", .className = "PushButton", .parent = "Rectangle3", .caption = "Disable",
+   .left = 357, .top = 78, .width = 185, .height = 33, .tabIndex = 1, .accessor = &W::btndisablemausberry},
+  {.name = "btn_configdelay", .className = "PushButton", .parent = "Rectangle3", .caption = "C",
+   .left = 561, .top = 59, .width = 33, .height = 22, .tabIndex = 2, .accessor = &W::btn_configdelay},
+  {.name = "mausberryenabled", .className = "Oval", .parent = "Rectangle3",
+   .left = 336, .top = 63, .width = 21, .height = 17, .tabIndex = 3, .color = kWhite, .colorAfter = kGreen, .accessor = &W::mausberryenabled},
+  {.name = "Label3", .className = "Label", .caption = "Mausberry",
+   .left = 422, .top = 3, .width = 79, .height = 20, .tabIndex = 17, .color = kBlack, .accessor = &W::Label3},
+  {.name = "Label4", .className = "Label", .caption = "General",
+   .left = 439, .top = 121, .width = 72, .height = 20, .tabIndex = 19, .color = kBlack, .accessor = &W::Label4},
 };
 // clang-format on
 
@@ -92,16 +133,9 @@ fw::Color ColorOf(fw::Control& control) {
   return 0;
 }
 
-// The colour on screen at window coordinates; kNoPixel when the window is
-// not on screen.
-constexpr fw::Color kNoPixel = 0xFF000000;
+// The colour on screen at window coordinates.
 fw::Color PixelAt(W& window, int x, int y) {
-  Glib::RefPtr<Gdk::Window> native = window.Native().get_window();
-  if (!native || !native->is_viewable()) return kNoPixel;
-  Glib::RefPtr<Gdk::Pixbuf> pixel = Gdk::Pixbuf::create(native, x, y, 1, 1);
-  if (!pixel) return kNoPixel;
-  const guint8* p = pixel->get_pixels();
-  return (fw::Color(p[0]) << 16) | (fw::Color(p[1]) << 8) | p[2];
+  return testing_support::PixelAt(window.Native(), x, y);
 }
 
 bool Drawn(W& window) {
@@ -145,22 +179,18 @@ TEST_F(MainWindowTest, EveryControlIsWhereTheDesignPutsItAndTheFirstRefreshPaint
 
     // Where GTK really put it, in the window's content area.
     Gtk::Widget& widget = drawn->Widget();
-    int x = -1, y = -1;
-    ASSERT_TRUE(widget.translate_coordinates(window.Native(), 0, 0, x, y));
-    EXPECT_EQ(x, row.left);
-    EXPECT_EQ(y, row.top);
-    EXPECT_EQ(widget.get_allocated_width(), row.width);
-    EXPECT_EQ(widget.get_allocated_height(), row.height);
+    EXPECT_EQ(BoundsIn(widget, window.Native()),
+              (Bounds{.left = row.left, .top = row.top, .width = row.width, .height = row.height}));
     EXPECT_TRUE(widget.is_visible());
 
-    EXPECT_EQ(widget.get_sensitive(), row.enabledAfter);
-    EXPECT_EQ(ColorOf(*control), row.colorAfter);
+    EXPECT_EQ(widget.get_sensitive(), row.EnabledAfter());
+    EXPECT_EQ(ColorOf(*control), row.ColorAfter());
     // Panels and lamps are drawn in their colours.
     if (row.className == std::string("Oval")) {
       EXPECT_EQ(PixelAt(window, row.left + row.width / 2, row.top + row.height / 2),
-                row.colorAfter);
+                row.ColorAfter());
     } else if (row.className == std::string("Rectangle")) {
-      EXPECT_EQ(PixelAt(window, row.left + 3, row.top + 3), row.colorAfter);
+      EXPECT_EQ(PixelAt(window, row.left + 3, row.top + 3), row.ColorAfter());
     }
   }
 
@@ -204,27 +234,21 @@ TEST_F(MainWindowTest, IsOnScreenWithWhiteLampsAndDesignedButtonsBeforeTheFirstR
     std::vector<fw::Color> colors;
     std::vector<fw::Color> lampPixels;
   } before;
-  sigc::connection look = Glib::signal_timeout().connect(
-      [&before] {
-        fw::Window* open = fw::GetImplicitWindow(W::kQualifiedClassName);
-        if (!open || !open->Native().get_realized()) return true;
-        auto& window = static_cast<W&>(*open);
-        // Drawn once the grey of a panel is on the screen.
-        if (PixelAt(window, 23, 23) != kGrey) return true;
-        before.taken = true;
-        for (const Row& row : kRows) {
-          fw::Control* control = window.ControlByName(row.name);
-          before.enabled.push_back(
-              dynamic_cast<fw::RectControl&>(*control).Widget().get_sensitive());
-          before.colors.push_back(ColorOf(*control));
-          if (row.className == std::string("Oval")) {
-            before.lampPixels.push_back(
-                PixelAt(window, row.left + row.width / 2, row.top + row.height / 2));
-          }
-        }
-        return false;
-      },
-      1);
+  sigc::connection look = testing_support::LookAtMainWindow(1, [&before](W& window) {
+    // Drawn once the grey of a panel is on the screen.
+    if (PixelAt(window, 23, 23) != kGrey) return false;
+    before.taken = true;
+    for (const Row& row : kRows) {
+      fw::Control* control = window.ControlByName(row.name);
+      before.enabled.push_back(dynamic_cast<fw::RectControl&>(*control).Widget().get_sensitive());
+      before.colors.push_back(ColorOf(*control));
+      if (row.className == std::string("Oval")) {
+        before.lampPixels.push_back(
+            PixelAt(window, row.left + row.width / 2, row.top + row.height / 2));
+      }
+    }
+    return true;
+  });
 
   W& window = *W::Instance();
   look.disconnect();
@@ -244,11 +268,11 @@ TEST_F(MainWindowTest, FrameIsAFixedSizeTitledWindowWithoutCloseBox) {
   W& window = OpenMainWindow();
   Gtk::Window& native = window.Native();
 
-  EXPECT_EQ(native.get_title(), "Korvane by Quelm Updater");
-  EXPECT_EQ(native.get_allocated_width(), 644);
-  EXPECT_EQ(native.get_allocated_height(), 438);
-  EXPECT_FALSE(native.get_resizable());
-  EXPECT_FALSE(native.get_deletable());
+  EXPECT_EQ(FrameOf(native), (Frame{.title = "Korvane by Quelm Updater",
+                                    .width = 644,
+                                    .height = 438,
+                                    .resizable = false,
+                                    .deletable = false}));
   EXPECT_EQ(window.Properties().HasMinimizeButton, true);
   EXPECT_EQ(window.Properties().HasMaximizeButton, false);
   EXPECT_EQ(window.Properties().HasFullScreenButton, false);

@@ -93,129 +93,103 @@ class MausberryTest : public testing_support::ActionTest {
   }
 };
 
+const std::string kNotice =
+    "MsgBox: Before Enabling Mausberry, make sure you're **connected to the internet**.  Verify "
+    "that your time is correct also.  If it is not, please reboot once you are connected to the "
+    "internet.";
+const std::string kProgress = "MsgBox: Enabling Mausberry";
+const std::string kInstalled = "MsgBox: Mausberry Enabled.  Please disable networking and reboot.";
+const Lines kDownloads = {FetchCommand("rc.local"), FetchCommand("switch.sh")};
+
 TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) {
-  const std::string notice =
-      "MsgBox: Before Enabling Mausberry, make sure you're **connected to the internet**.  Verify "
-      "that your time is correct also.  If it is not, please reboot once you are connected to the "
-      "internet.";
   const std::string confirmation = testing_support::TimeConfirmation(kClock);
-  const std::string installed = "MsgBox: Mausberry Enabled.  Please disable networking and reboot.";
-  const std::vector<std::string> downloads = {FetchCommand("rc.local"), FetchCommand("switch.sh")};
+  constexpr auto Action = fw::DialogAnswer::Action, Cancel = fw::DialogAnswer::Cancel,
+                 Closed = fw::DialogAnswer::None;
+  // Unless a row says otherwise: online with a delay of 5 staged, the install
+  // is confirmed, downloads the switch script and runs the staged edit on it.
   struct Case {
     const char* name;
     Switch state;
     bool internet = true, staged = true;
-    std::deque<fw::DialogAnswer> answers = {};
-    std::vector<std::string> shown, downloads = {};
-    int pings;  // the refresh pings once; the install path's gate once more
-    InEtc left;
-    std::string delay;  // the delay line of the switch script afterwards
-    bool pendingLeft;
-    fw::Color lamp;
-    Lines steps = {};
+    std::deque<fw::DialogAnswer> answers = {Action};
+    Lines shown;
+    Lines downloads = kDownloads;
+    int pings = 2;  // the refresh pings once; the install path's gate once more
+    InEtc left = InEtc::Downloaded;
+    std::string delay = "delay=5\n";  // the delay line of the switch script afterwards
+    bool pendingLeft = false;
+    fw::Color lamp = kGreen;
+    Lines steps = kInstallScripts;
     int removalFails = 0;  // the status "rm /tmp/1.sh" reports from the progress on
   };
-  constexpr auto Action = fw::DialogAnswer::Action, Cancel = fw::DialogAnswer::Cancel,
-                 Closed = fw::DialogAnswer::None;
-  const std::vector<Case> cases = {
+  const Lines installed = {kNotice, confirmation, kProgress, kInstalled};
+  std::vector<Case> cases = {
       // A parked script comes back without the internet; the choice waits.
       {.name = "parked",
        .state = Switch::Parked,
        .internet = false,
+       .answers = {},
        .shown = {"MsgBox: Mausberry Enabled. Please reboot."},
+       .downloads = {},
        .pings = 1,
        .left = InEtc::Fixture,
        .delay = "delay=0\n",
        .pendingLeft = true,
-       .lamp = kGreen,
        .steps = {kReEnableScript}},
       // The staged delay edits the freshly installed switch script.
-      {.name = "live, confirmed",
-       .state = Switch::Live,
-       .answers = {Action},
-       .shown = {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
-       .downloads = downloads,
-       .pings = 2,
-       .left = InEtc::Downloaded,
-       .delay = "delay=5\n",
-       .pendingLeft = false,
-       .lamp = kGreen,
-       .steps = kInstallScripts},
-      {.name = "absent, confirmed",
-       .state = Switch::Absent,
-       .answers = {Action},
-       .shown = {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
-       .downloads = downloads,
-       .pings = 2,
-       .left = InEtc::Downloaded,
-       .delay = "delay=5\n",
-       .pendingLeft = false,
-       .lamp = kGreen,
-       .steps = kInstallScripts},
+      {.name = "live, confirmed", .state = Switch::Live, .shown = installed},
+      {.name = "absent, confirmed", .state = Switch::Absent, .shown = installed},
       // Nothing pending used to end in the error report of "chmod +x /tmp/2.sh".
       {.name = "absent, confirmed, nothing pending",
        .state = Switch::Absent,
        .staged = false,
-       .answers = {Action},
-       .shown = {notice, confirmation, "MsgBox: Enabling Mausberry", installed},
-       .downloads = downloads,
-       .pings = 2,
-       .left = InEtc::Downloaded,
-       .delay = "delay=0\n",
-       .pendingLeft = false,
-       .lamp = kGreen,
-       .steps = kInstallScripts},
+       .shown = installed,
+       .delay = "delay=0\n"},
+  };
+  // Nothing is downloaded or placed, and the choice waits.
+  const std::vector<Case> refused = {
       {.name = "absent, cancelled",
        .state = Switch::Absent,
        .answers = {Cancel},
-       .shown = {notice, confirmation},
-       .pings = 2,
-       .left = InEtc::Nothing,
-       .delay = "",
-       .pendingLeft = true,
-       .lamp = kRed},
+       .shown = {kNotice, confirmation}},
       {.name = "absent, dialog closed",
        .state = Switch::Absent,
        .answers = {Closed},
-       .shown = {notice, confirmation},
-       .pings = 2,
-       .left = InEtc::Nothing,
-       .delay = "",
-       .pendingLeft = true,
-       .lamp = kRed},
+       .shown = {kNotice, confirmation}},
       {.name = "absent, no internet",
        .state = Switch::Absent,
        .internet = false,
-       .shown = {kOffline},
-       .pings = 2,
-       .left = InEtc::Nothing,
-       .delay = "",
-       .pendingLeft = true,
-       .lamp = kRed},
-      // The downloads came and were placed, but the run reports a failure.
-      {.name = "absent, confirmed, nothing pending, its run fails",
-       .state = Switch::Absent,
-       .staged = false,
-       .answers = {Action},
-       .shown = {notice, confirmation, "MsgBox: Enabling Mausberry", "MessageBox: Error code: 3"},
-       .downloads = downloads,
-       .pings = 2,
-       .left = InEtc::Downloaded,
-       .delay = "delay=0\n",
-       .pendingLeft = false,
-       .lamp = kGreen,
-       .steps = kInstallScripts,
-       .removalFails = 3},
-      {.name = "live, no internet",
-       .state = Switch::Live,
-       .internet = false,
-       .shown = {kOffline},
-       .pings = 2,
-       .left = InEtc::Fixture,
-       .delay = "delay=0\n",
-       .pendingLeft = true,
-       .lamp = kGreen},
+       .answers = {},
+       .shown = {kOffline}},
   };
+  for (Case c : refused) {
+    c.downloads = c.steps = {};
+    c.left = InEtc::Nothing;
+    c.delay = "";
+    c.pendingLeft = true;
+    c.lamp = kRed;
+    cases.push_back(c);
+  }
+  cases.insert(cases.end(),
+               {
+                   // The downloads came and were placed, but the run reports a failure.
+                   {.name = "absent, confirmed, nothing pending, its run fails",
+                    .state = Switch::Absent,
+                    .staged = false,
+                    .shown = {kNotice, confirmation, kProgress, "MessageBox: Error code: 3"},
+                    .delay = "delay=0\n",
+                    .removalFails = 3},
+                   {.name = "live, no internet",
+                    .state = Switch::Live,
+                    .internet = false,
+                    .answers = {},
+                    .shown = {kOffline},
+                    .downloads = {},
+                    .left = InEtc::Fixture,
+                    .delay = "delay=0\n",
+                    .pendingLeft = true,
+                    .steps = {}},
+               });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.state, c.internet, c.staged);

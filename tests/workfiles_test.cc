@@ -50,18 +50,19 @@ class WorkFilesTest : public testing_support::KorvaneTest {
 struct Leftover {
   const char* name;
   std::string command;  // makes it at PATH
-  bool asRoot;
+  bool asRoot = false;
 };
 
 // What another user can leave at a path.
 std::vector<Leftover> Leftovers(const std::string& path) {
   return {
-      {"symbolic link to a root file", "ln -s " + std::string(kVictim) + " " + path, false},
-      {"own writable file with a payload",
-       "printf \"#!/bin/sh\\ntouch /tmp/pwned\\nDISABLED\\n\" > " + path + " && chmod 777 " + path,
-       false},
-      {"FIFO", "mkfifo -m 666 " + path, false},
-      {"directory", "mkdir -m 777 " + path + " && touch " + path + "/inside", false},
+      {.name = "symbolic link to a root file",
+       .command = "ln -s " + std::string(kVictim) + " " + path},
+      {.name = "own writable file with a payload",
+       .command = "printf \"#!/bin/sh\\ntouch /tmp/pwned\\nDISABLED\\n\" > " + path +
+                  " && chmod 777 " + path},
+      {.name = "FIFO", .command = "mkfifo -m 666 " + path},
+      {.name = "directory", .command = "mkdir -m 777 " + path + " && touch " + path + "/inside"},
   };
 }
 
@@ -72,36 +73,44 @@ TEST_F(WorkFilesTest, WhatAnotherUserLeavesInTheSharedTmpIsNeverUsed) {
     std::function<void()> run;  // the program's use, with its own expectations
   };
   const std::vector<Use> uses = {
-      {"/tmp/1.sh", "step script",
-       [] {
-         EXPECT_EQ(run_script({"#!/bin/bash", "touch /tmp/ours"}).Status, 0);
-         EXPECT_TRUE(SimPi::Exists("/tmp/ours"));
-         EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
-       }},
-      {"/tmp/2.sh", "staged script run by the follow-ups",
-       [] {
-         // Nothing of the program's is staged: the follow-ups fail as for a
-         // missing file.
-         EXPECT_EQ(run_script({"#!/bin/bash", "touch /tmp/ours"},
-                              {.FollowUps = {"/tmp/2.sh", "rm /tmp/2.sh"}})
-                       .Status,
-                   1);
-         EXPECT_TRUE(SimPi::Exists("/tmp/ours"));
-         EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
-       }},
-      {"/tmp/2.sh", "staged script written",
-       [] {
-         globalproperties::WriteStagedScript("touch /tmp/ours");
-         EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\ntouch /tmp/ours\n");
-         EXPECT_EQ(SimPi::ShOutput("stat -c '%U %h' /tmp/2.sh"), "root 1\n");
-       }},
-      {"/tmp/x.txt", "result file written by a script's redirection",
-       [] {
-         globalproperties::mausberryinstalled = true;
-         globalproperties::check_for_software();  // the switch script is live
-         EXPECT_FALSE(globalproperties::mausberryinstalled);
-         EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt"), "ENABLED\n");
-       }},
+      {.path = "/tmp/1.sh",
+       .what = "step script",
+       .run =
+           [] {
+             EXPECT_EQ(run_script({"#!/bin/bash", "touch /tmp/ours"}).Status, 0);
+             EXPECT_TRUE(SimPi::Exists("/tmp/ours"));
+             EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
+           }},
+      {.path = "/tmp/2.sh",
+       .what = "staged script run by the follow-ups",
+       .run =
+           [] {
+             // Nothing of the program's is staged: the follow-ups fail as for a
+             // missing file.
+             EXPECT_EQ(run_script({"#!/bin/bash", "touch /tmp/ours"},
+                                  {.FollowUps = {"/tmp/2.sh", "rm /tmp/2.sh"}})
+                           .Status,
+                       1);
+             EXPECT_TRUE(SimPi::Exists("/tmp/ours"));
+             EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
+           }},
+      {.path = "/tmp/2.sh",
+       .what = "staged script written",
+       .run =
+           [] {
+             globalproperties::WriteStagedScript("touch /tmp/ours");
+             EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\ntouch /tmp/ours\n");
+             EXPECT_EQ(SimPi::ShOutput("stat -c '%U %h' /tmp/2.sh"), "root 1\n");
+           }},
+      {.path = "/tmp/x.txt",
+       .what = "result file written by a script's redirection",
+       .run =
+           [] {
+             globalproperties::mausberryinstalled = true;
+             globalproperties::check_for_software();  // the switch script is live
+             EXPECT_FALSE(globalproperties::mausberryinstalled);
+             EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt"), "ENABLED\n");
+           }},
   };
   for (const Use& use : uses) {
     for (const Leftover& leftover : Leftovers(use.path)) {
@@ -125,10 +134,12 @@ TEST_F(WorkFilesTest, WhatAnotherUserLeavesInTheSharedTmpIsNeverUsed) {
 TEST_F(WorkFilesTest, AResultFileThatIsNotTheProgramsOwnCountsAsMissing) {
   SimPi::WriteFile("/tmp/root-result", "ENABLED\n");
   const Leftover leftovers[] = {
-      {"another user's file", "echo ENABLED > /tmp/x.txt", false},
-      {"symbolic link to a root file", "ln -s /tmp/root-result /tmp/x.txt", false},
-      {"FIFO", "mkfifo -m 666 /tmp/x.txt", false},
-      {"hard link to a root file", "ln /tmp/root-result /tmp/x.txt", true},
+      {.name = "another user's file", .command = "echo ENABLED > /tmp/x.txt"},
+      {.name = "symbolic link to a root file", .command = "ln -s /tmp/root-result /tmp/x.txt"},
+      {.name = "FIFO", .command = "mkfifo -m 666 /tmp/x.txt"},
+      {.name = "hard link to a root file",
+       .command = "ln /tmp/root-result /tmp/x.txt",
+       .asRoot = true},
   };
   for (const Leftover& leftover : leftovers) {
     SCOPED_TRACE(leftover.name);
