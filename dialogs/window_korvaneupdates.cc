@@ -72,8 +72,8 @@ fw::PushButton* window_korvaneupdates::btnexit() {
 }
 
 void window_korvaneupdates::btncheckforupdates_Action(fw::PushButton&) {
-  if (!globalproperties::InternetGate()) return;
-  if (!globalproperties::TimeConfirmation(globalproperties::TimeNotice::UpdateCheck)) return;
+  if (!globalproperties::WarnUnlessOnline()) return;
+  if (!globalproperties::ConfirmTime(globalproperties::TimeNotice::UpdateCheck)) return;
 
   fw::MsgBox("Checking for updates..");
 

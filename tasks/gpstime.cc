@@ -29,7 +29,7 @@ void ReEnableGpsTime() {
   };
   globalproperties::ReportRun(
       globalproperties::run_script(lines, "/tmp/1.sh", "rm /tmp/1.sh",
-                                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice)),
+                                   globalproperties::TakePendingChoice(kRunPendingChoice)),
       "GPS Time Enabled.");
 }
 
@@ -54,8 +54,7 @@ void InstallGpsTime() {
     install.Finish({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local",
                     "mv chrony.conf /etc/chrony/.", "killall -9 gpsd ", "mv gpsd /etc/default/",
                     "service gpsd start", "systemctl start chronyd"},
-                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice),
-                   "GPS Time Enabled.");
+                   globalproperties::TakePendingChoice(kRunPendingChoice), "GPS Time Enabled.");
   }
 }
 
@@ -82,7 +81,7 @@ void windowKorvaneUpdater::btndisablegpstime_Action(fw::PushButton&) {
 void globalproperties::enable_gps_time() {
   if (gpsinstalled) {
     ReEnableGpsTime();
-  } else if (InternetGate() && TimeConfirmation(TimeNotice::GpsTimeInstall)) {
+  } else if (WarnUnlessOnline() && ConfirmTime(TimeNotice::GpsTimeInstall)) {
     InstallGpsTime();
   }
   // Every path ends with one refresh: a refused confirmation and no internet too.

@@ -217,7 +217,7 @@ fw::Shell* windowKorvaneUpdater::AsyncShell() {
 // Opens the knowledge-base page when the internet can be reached.
 void windowKorvaneUpdater::btnhelp_Action(fw::PushButton&) {
   // The gate tells the user when there is no connection.
-  if (globalproperties::InternetGate()) {
+  if (globalproperties::WarnUnlessOnline()) {
     fw::ShowURL("https://" + std::string(settings::kWebHost) +
                 "/encyclopedia/korvane-knowledge-base/");
   }
