@@ -46,7 +46,7 @@ ScriptRun run_script(const std::vector<std::string>& lines, const std::string& r
     // name (wget would save the new one beside it as NAME.1). An install
     // split into steps gives its own such folder, shared by its steps.
     std::optional<fw::TemporaryFolder> fresh;
-    if (folder.empty()) fresh.emplace();
+    if (folder.empty()) fresh.emplace("/tmp", workfiles::kRunFolderPrefix);
     run.Runner->SetWorkingDirectory(fresh ? fresh->Path() : folder);
     execute("chmod +x /tmp/1.sh");
     execute(runCommand);
