@@ -51,10 +51,6 @@ void window_korvaneupdates::Layout() {
                  .DefaultLocation = 1});
 }
 
-void window_korvaneupdates::CreateControls() {
-  CreateControls0();
-}
-
 void window_korvaneupdates::CreateControls0() {
   fw::MakeControls(*this, kControls);
 }

@@ -32,10 +32,6 @@ void window_select_mousedelay::Layout() {
                  .HasMinimizeButton = false});
 }
 
-void window_select_mousedelay::CreateControls() {
-  CreateControls0();
-}
-
 void window_select_mousedelay::CreateControls0() {
   fw::MakeControls(*this, kControls);
 }

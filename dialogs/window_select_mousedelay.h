@@ -8,7 +8,7 @@
 #include "framework/Controls.h"
 #include "framework/EventClasses.h"
 
-class window_select_mousedelay : public fw::WindowClass<window_select_mousedelay> {
+class window_select_mousedelay : public fw::DesignedWindowClass<window_select_mousedelay> {
  public:
   static constexpr const char* kQualifiedClassName =
       "window_select_mousedelay.window_select_mousedelay";
@@ -20,8 +20,8 @@ class window_select_mousedelay : public fw::WindowClass<window_select_mousedelay
 
  protected:
   void Layout() override;
-  void CreateControls() override;
 
  private:
+  friend DesignedWindowClass;
   void CreateControls0();
 };

@@ -29,10 +29,6 @@ void window_select_usb_gps::Layout() {
       {.Title = "Select GPS", .Width = 549, .Height = 76, .Type = 1, .HasMinimizeButton = false});
 }
 
-void window_select_usb_gps::CreateControls() {
-  CreateControls0();
-}
-
 void window_select_usb_gps::CreateControls0() {
   fw::MakeControls(*this, kControls);
 }

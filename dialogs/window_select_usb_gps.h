@@ -8,7 +8,7 @@
 #include "framework/Controls.h"
 #include "framework/EventClasses.h"
 
-class window_select_usb_gps : public fw::WindowClass<window_select_usb_gps> {
+class window_select_usb_gps : public fw::DesignedWindowClass<window_select_usb_gps> {
  public:
   static constexpr const char* kQualifiedClassName = "window_select_usb_gps.window_select_usb_gps";
 
@@ -24,8 +24,8 @@ class window_select_usb_gps : public fw::WindowClass<window_select_usb_gps> {
 
  protected:
   void Layout() override;
-  void CreateControls() override;
 
  private:
+  friend DesignedWindowClass;
   void CreateControls0();
 };

@@ -92,11 +92,6 @@ void windowKorvaneUpdater::Layout() {
                  .DefaultLocation = 2});
 }
 
-void windowKorvaneUpdater::CreateControls() {
-  CreateControls0();
-  CreateControls1();
-}
-
 void windowKorvaneUpdater::CreateControls0() {
   fw::MakeControls(*this, std::span(kControls).first(kMadeByCreateControls0));
 }
