@@ -108,9 +108,9 @@ bool ReadResultFile(const std::string& path, Reading reading,
 
 // The internet probe: one ping of the ping host.
 bool check_internet_connectivity();
-// The internet gate: the probe, and on no connection the message
+// Runs the internet probe and, on no connection, shows the message
 // "Connect to the internet before proceeding.". True when connected.
-bool InternetGate();
+bool WarnUnlessOnline();
 
 // The confirmation dialog: "P" for Proceed, "C" for Cancel, else "".
 std::string yesnodialog(const std::string& message, const std::string& explanation);
@@ -119,7 +119,7 @@ std::string yesnodialog(const std::string& message, const std::string& explanati
 enum class TimeNotice { GpsTimeInstall, PowerSwitchInstall, UpdateCheck };
 // The notice, then "Is the Time correct? " with the date and time taken after
 // the notice. True only when the user chose Proceed.
-bool TimeConfirmation(TimeNotice notice);
+bool ConfirmTime(TimeNotice notice);
 
 // The status refresh of the main window.
 void check_status();

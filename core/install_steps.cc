@@ -35,7 +35,7 @@ int CheckSaved(const std::string& path, Fetched kind) {
 }
 
 // True when the status is 0; else shows the error report with it: false.
-bool Passes(int status) {
+bool PassOrReport(int status) {
   if (status == 0) return true;
   ShowErrorReport(status);
   return false;
@@ -48,15 +48,15 @@ bool FetchChecked(const std::string& command, const std::string& saved, Fetched 
   const std::unique_ptr<fw::Shell> runner = NewCommandRunner();
   if (!folder.empty()) runner->SetWorkingDirectory(folder);
   runner->Execute(command);
-  if (runner->ExitCode() != 0) return Passes(runner->ErrorCode());
-  return Passes(CheckSaved(saved.starts_with("/") ? saved : folder + "/" + saved, kind));
+  if (runner->ExitCode() != 0) return PassOrReport(runner->ErrorCode());
+  return PassOrReport(CheckSaved(saved.starts_with("/") ? saved : folder + "/" + saved, kind));
 }
 
 bool InstallSteps::Command(const std::string& command) const {
   const std::unique_ptr<fw::Shell> runner = NewCommandRunner();
   runner->SetWorkingDirectory(folder_.Path());
   runner->Execute(command);
-  return runner->ExitCode() == 0 || Passes(runner->ErrorCode());
+  return runner->ExitCode() == 0 || PassOrReport(runner->ErrorCode());
 }
 
 bool InstallSteps::Fetch(const std::string& file, Fetched kind) const {
@@ -66,7 +66,7 @@ bool InstallSteps::Fetch(const std::string& file, Fetched kind) const {
 bool InstallSteps::Script(const std::vector<std::string>& lines,
                           const std::vector<std::string>& followUps) const {
   const ScriptRun run = run_script(lines, {.FollowUps = followUps, .Folder = folder_.Path()});
-  return run.Status == 0 || Passes(run.ErrorCode);
+  return run.Status == 0 || PassOrReport(run.ErrorCode);
 }
 
 void InstallSteps::Finish(const std::vector<std::string>& lines,

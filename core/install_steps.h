@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/workfiles.h"
 #include "framework/Files.h"
 
 namespace globalproperties {
@@ -59,7 +60,7 @@ class InstallSteps {
               const std::string& success) const;
 
  private:
-  fw::TemporaryFolder folder_;
+  fw::TemporaryFolder folder_{"/tmp", workfiles::kRunFolderPrefix};
 };
 
 }  // namespace globalproperties

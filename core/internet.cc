@@ -29,7 +29,7 @@ bool check_internet_connectivity() {
   return alive;
 }
 
-bool InternetGate() {
+bool WarnUnlessOnline() {
   if (check_internet_connectivity()) return true;
   fw::MsgBox("Connect to the internet before proceeding.");
   return false;

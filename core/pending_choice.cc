@@ -165,7 +165,7 @@ bool IsStagedChoice(const std::string& content) {
   return IsGpsEditLine(edit) || IsDelayEditLine(edit);
 }
 
-PendingChoice CheckPendingChoice() {
+PendingChoice DiscardForeignPendingChoice() {
   workfiles::RequirePrivateTmp();
   // O_NONBLOCK: a FIFO left there must not hang the program.
   fw::UniqueFd fd(::open(workfiles::kStagedScript.c_str(),
@@ -178,8 +178,8 @@ PendingChoice CheckPendingChoice() {
   return PendingChoice::Discarded;
 }
 
-std::vector<std::string> PendingChoiceFollowUps(const std::vector<std::string>& followUps) {
-  if (CheckPendingChoice() == PendingChoice::Ready) return followUps;
+std::vector<std::string> TakePendingChoice(const std::vector<std::string>& followUps) {
+  if (DiscardForeignPendingChoice() == PendingChoice::Ready) return followUps;
   return {};
 }
 

@@ -58,11 +58,12 @@ enum class PendingChoice {
 // kPendingChoiceDiscarded. No other user can reach the program's /tmp (see
 // core/workfiles.h), so what was checked is what runs. IOException when the
 // program has no private /tmp.
-PendingChoice CheckPendingChoice();
+PendingChoice DiscardForeignPendingChoice();
 
-// The follow-up commands that run the pending choice: the given ones when it is
-// Ready, none when nothing is pending or it was discarded, so that the status
-// is then that of the step script's removal.
-std::vector<std::string> PendingChoiceFollowUps(const std::vector<std::string>& followUps);
+// Takes the pending choice into a run (DiscardForeignPendingChoice first): the
+// given follow-up commands, which run it, when it is Ready; none when nothing
+// is pending or it was discarded, so that the status is then that of the step
+// script's removal.
+std::vector<std::string> TakePendingChoice(const std::vector<std::string>& followUps);
 
 }  // namespace globalproperties

@@ -44,7 +44,7 @@ ScriptRun run_script(const std::vector<std::string>& lines, const ScriptOptions&
     // name (wget would save the new one beside it as NAME.1). An install
     // split into steps gives its own such folder, shared by its steps.
     std::optional<fw::TemporaryFolder> fresh;
-    if (options.Folder.empty()) fresh.emplace();
+    if (options.Folder.empty()) fresh.emplace("/tmp", workfiles::kRunFolderPrefix);
     run.Runner->SetWorkingDirectory(fresh ? fresh->Path() : options.Folder);
     execute("chmod +x " + workfiles::kStepScript);
     execute(options.RunCommand);

@@ -26,7 +26,7 @@ std::optional<std::string> UsePrivateTmp() {
                 "). It must be started as root.";
     return Refusal();
   }
-  fw::TemporaryFolder::RemoveLeftovers("/tmp");
+  fw::TemporaryFolder::RemoveLeftovers("/tmp", kRunFolderPrefix);
   Refusal().reset();
   return std::nullopt;
 }

@@ -36,6 +36,10 @@ inline const std::string kUpdateScript = "/tmp/update_korvane_new.sh";
 // The folder bound over /tmp inside the program. Its parent is root's alone.
 inline constexpr const char* kPrivateTmp = "/run/korvane-updater/tmp";
 
+// The start of the names of the per-run folders that scripts run in, under
+// /tmp; those a killed run left are removed at the next start.
+inline constexpr const char* kRunFolderPrefix = "korvane-";
+
 // Gives the program its private /tmp and removes the per-run folders that a
 // killed run left in it. To be called at start, before any other thread
 // starts and before any script can run. Nothing when done; otherwise the text

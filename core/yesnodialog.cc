@@ -42,7 +42,7 @@ const char* NoticeText(TimeNotice notice) {
 
 }  // namespace
 
-bool TimeConfirmation(TimeNotice notice) {
+bool ConfirmTime(TimeNotice notice) {
   fw::MsgBox(NoticeText(notice));
   // The time is taken once the notice has been read, not when the action began.
   const std::string now = fw::DateTime::Now().ToString(1, 1);

@@ -51,10 +51,6 @@ void window_korvaneupdates::Layout() {
                  .DefaultLocation = 1});
 }
 
-void window_korvaneupdates::CreateControls() {
-  CreateControls0();
-}
-
 void window_korvaneupdates::CreateControls0() {
   fw::MakeControls(*this, kControls);
 }
@@ -72,8 +68,8 @@ fw::PushButton* window_korvaneupdates::btnexit() {
 }
 
 void window_korvaneupdates::btncheckforupdates_Action(fw::PushButton&) {
-  if (!globalproperties::InternetGate()) return;
-  if (!globalproperties::TimeConfirmation(globalproperties::TimeNotice::UpdateCheck)) return;
+  if (!globalproperties::WarnUnlessOnline()) return;
+  if (!globalproperties::ConfirmTime(globalproperties::TimeNotice::UpdateCheck)) return;
 
   fw::MsgBox("Checking for updates..");
 

@@ -9,15 +9,15 @@
 #include "framework/Controls.h"
 #include "framework/EventClasses.h"
 
-class window_korvaneupdates : public fw::WindowClass<window_korvaneupdates> {
+class window_korvaneupdates : public fw::DesignedWindowClass<window_korvaneupdates> {
  public:
   static constexpr const char* kQualifiedClassName = "window_korvaneupdates.window_korvaneupdates";
 
  protected:
   void Layout() override;
-  void CreateControls() override;
 
  private:
+  friend DesignedWindowClass;
   void CreateControls0();
 
  public:

@@ -5,7 +5,7 @@
 
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
-#include "dialogs/SelectionWindow.h"
+#include "dialogs/selection_window_class.h"
 #include "framework/ControlTable.h"
 #include "framework/Dialogs.h"
 #include "framework/Text.h"
@@ -32,20 +32,8 @@ void window_select_mousedelay::Layout() {
                  .HasMinimizeButton = false});
 }
 
-void window_select_mousedelay::CreateControls() {
-  CreateControls0();
-}
-
 void window_select_mousedelay::CreateControls0() {
   fw::MakeControls(*this, kControls);
-}
-
-fw::ComboBox* window_select_mousedelay::devicelist() {
-  return ControlByName<fw::ComboBox>(selection::kListName);
-}
-
-fw::PushButton* window_select_mousedelay::btnselect() {
-  return ControlByName<fw::PushButton>(selection::kButtonName);
 }
 
 void window_select_mousedelay::btnselect_Action(fw::PushButton&) {

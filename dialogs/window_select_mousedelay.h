@@ -5,23 +5,20 @@
 
 #include <string>
 
+#include "dialogs/selection_window_class.h"
 #include "framework/Controls.h"
-#include "framework/EventClasses.h"
 
-class window_select_mousedelay : public fw::WindowClass<window_select_mousedelay> {
+class window_select_mousedelay : public selection::SelectionWindowClass<window_select_mousedelay> {
  public:
   static constexpr const char* kQualifiedClassName =
       "window_select_mousedelay.window_select_mousedelay";
-
-  fw::ComboBox* devicelist();
-  fw::PushButton* btnselect();
 
   void btnselect_Action(fw::PushButton& button);
 
  protected:
   void Layout() override;
-  void CreateControls() override;
 
  private:
+  friend DesignedWindowClass;
   void CreateControls0();
 };

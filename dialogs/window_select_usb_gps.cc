@@ -4,7 +4,7 @@
 
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
-#include "dialogs/SelectionWindow.h"
+#include "dialogs/selection_window_class.h"
 #include "framework/ControlTable.h"
 #include "framework/Dialogs.h"
 #include "framework/Text.h"
@@ -29,20 +29,8 @@ void window_select_usb_gps::Layout() {
       {.Title = "Select GPS", .Width = 549, .Height = 76, .Type = 1, .HasMinimizeButton = false});
 }
 
-void window_select_usb_gps::CreateControls() {
-  CreateControls0();
-}
-
 void window_select_usb_gps::CreateControls0() {
   fw::MakeControls(*this, kControls);
-}
-
-fw::ComboBox* window_select_usb_gps::devicelist() {
-  return ControlByName<fw::ComboBox>(selection::kListName);
-}
-
-fw::PushButton* window_select_usb_gps::btnselect() {
-  return ControlByName<fw::PushButton>(selection::kButtonName);
 }
 
 void window_select_usb_gps::btnselect_Action(fw::PushButton&) {

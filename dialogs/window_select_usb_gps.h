@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "dialogs/selection_window_class.h"
 #include "framework/Controls.h"
-#include "framework/EventClasses.h"
 
-class window_select_usb_gps : public fw::WindowClass<window_select_usb_gps> {
+class window_select_usb_gps : public selection::SelectionWindowClass<window_select_usb_gps> {
  public:
   static constexpr const char* kQualifiedClassName = "window_select_usb_gps.window_select_usb_gps";
 
@@ -17,15 +17,12 @@ class window_select_usb_gps : public fw::WindowClass<window_select_usb_gps> {
       "That device cannot be chosen: a device name may not hold a double quote, $, a backtick, "
       "a backslash or a control character. Nothing was changed.";
 
-  fw::ComboBox* devicelist();
-  fw::PushButton* btnselect();
-
   void btnselect_Action(fw::PushButton& button);
 
  protected:
   void Layout() override;
-  void CreateControls() override;
 
  private:
+  friend DesignedWindowClass;
   void CreateControls0();
 };

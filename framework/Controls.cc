@@ -244,11 +244,6 @@ void Shape::SetColors(Color fill, Color border) {
   NativeWidget().queue_draw();
 }
 
-void Oval::SetProperties(const Properties& p) {
-  SetColors(p.FillColor, p.BorderColor);
-  Place(p.Parent, p.Left, p.Top, p.Width, p.Height, p.TabIndex);
-}
-
 void Oval::Draw(Cairo::Context& cr, int width, int height) {
   if (width < 2 || height < 2) return;
   // The border's 1px line runs along the inside of the box.
@@ -262,11 +257,6 @@ void Oval::Draw(Cairo::Context& cr, int width, int height) {
   SetSourceColor(cr, BorderColor());
   cr.set_line_width(1);
   cr.stroke();
-}
-
-void Rectangle::SetProperties(const Properties& p) {
-  SetColors(p.FillColor, p.BorderColor);
-  Place(p.Parent, p.Left, p.Top, p.Width, p.Height, p.TabIndex);
 }
 
 void Rectangle::Draw(Cairo::Context& cr, int width, int height) {

@@ -167,6 +167,16 @@ class Label : public RectControl {
   Color textColor_ = 0;
 };
 
+// An oval's or a rectangle's properties; the defaults are the class's own.
+template <int DefaultWidth, int DefaultHeight, Color DefaultFill>
+struct ShapeProperties {
+  std::string Parent;
+  int Left = 0, Top = 0, Width = DefaultWidth, Height = DefaultHeight;
+  int TabIndex = 0;
+  Color FillColor = DefaultFill;
+  Color BorderColor = 0x000000;
+};
+
 // A filled shape with a black border, drawn by the framework.
 class Shape : public RectControl {
  public:
@@ -177,6 +187,11 @@ class Shape : public RectControl {
  protected:
   Shape();
   void SetColors(Color fill, Color border);
+  template <int W, int H, Color F>
+  void SetShapeProperties(const ShapeProperties<W, H, F>& p) {
+    SetColors(p.FillColor, p.BorderColor);
+    Place(p.Parent, p.Left, p.Top, p.Width, p.Height, p.TabIndex);
+  }
 
  private:
   void UpdateWidget() override;
@@ -189,15 +204,9 @@ class Shape : public RectControl {
 
 class Oval : public Shape {
  public:
-  struct Properties {
-    std::string Parent;
-    int Left = 0, Top = 0, Width = 21, Height = 17;
-    int TabIndex = 0;
-    Color FillColor = 0xFFFFFF;
-    Color BorderColor = 0x000000;
-  };
+  using Properties = ShapeProperties<21, 17, 0xFFFFFF>;
   std::string ClassName() const override { return "Oval"; }
-  void SetProperties(const Properties& p);
+  void SetProperties(const Properties& p) { SetShapeProperties(p); }
 
  private:
   void Draw(Cairo::Context& cr, int width, int height) override;
@@ -205,15 +214,9 @@ class Oval : public Shape {
 
 class Rectangle : public Shape {
  public:
-  struct Properties {
-    std::string Parent;
-    int Left = 0, Top = 0, Width = 100, Height = 100;
-    int TabIndex = 0;
-    Color FillColor = 0xC0C0C0;
-    Color BorderColor = 0x000000;
-  };
+  using Properties = ShapeProperties<100, 100, 0xC0C0C0>;
   std::string ClassName() const override { return "Rectangle"; }
-  void SetProperties(const Properties& p);
+  void SetProperties(const Properties& p) { SetShapeProperties(p); }
 
  private:
   void Draw(Cairo::Context& cr, int width, int height) override;

@@ -41,6 +41,19 @@ class WindowClass : public Window {
   }
 };
 
+// A window class D whose controls are made in the designer's parts: its
+// CreateControls0, then its CreateControls1 when it has one. D befriends its
+// DesignedWindowClass, which calls them.
+template <class D>
+class DesignedWindowClass : public WindowClass<D> {
+ protected:
+  void CreateControls() override {
+    D& self = static_cast<D&>(*this);
+    self.CreateControls0();
+    if constexpr (requires(D & d) { d.CreateControls1(); }) self.CreateControls1();
+  }
+};
+
 // An application class D, registered under D::kClassName. It handles Open
 // when D overrides Event_Open (publicly).
 template <class D>

@@ -280,11 +280,16 @@ void TextInputStream::Close() {
 }
 
 namespace {
-constexpr const char* kTemporaryFolderPrefix = "korvane-";
+bool IsFolderPrefix(const std::string& prefix) {
+  return !prefix.empty() && prefix.find('/') == std::string::npos;
+}
 }  // namespace
 
-TemporaryFolder::TemporaryFolder(const std::string& parent) {
-  std::string pattern = parent + "/" + kTemporaryFolderPrefix + "XXXXXX";
+TemporaryFolder::TemporaryFolder(const std::string& parent, const std::string& prefix) {
+  if (!IsFolderPrefix(prefix)) {
+    throw IOException("Cannot make a folder in " + parent + " named \"" + prefix + "\"");
+  }
+  std::string pattern = parent + "/" + prefix + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw IOException("Cannot make a folder in " + parent + ": " + std::strerror(errno));
   }
@@ -295,12 +300,12 @@ TemporaryFolder::~TemporaryFolder() {
   RemovePath(path_);
 }
 
-void TemporaryFolder::RemoveLeftovers(const std::string& parent) {
+void TemporaryFolder::RemoveLeftovers(const std::string& parent, const std::string& prefix) {
+  if (!IsFolderPrefix(prefix)) return;
   UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.Valid()) return;
   std::unique_ptr<DIR, DirCloser> entries(fdopendir(dir.Release()));
   if (!entries) return;
-  const std::string prefix = kTemporaryFolderPrefix;
   while (dirent* entry = readdir(entries.get())) {
     const std::string name = entry->d_name;
     struct stat info {};

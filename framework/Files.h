@@ -108,11 +108,13 @@ class TextInputStream {
 };
 
 // A new, empty folder that only this process's user may enter, removed with
-// all it holds when the object goes.
+// all it holds when the object goes. Its name is the caller's prefix and six
+// random characters.
 class TemporaryFolder {
  public:
-  // Makes the folder under `parent` (mkdtemp). IOException when it cannot.
-  explicit TemporaryFolder(const std::string& parent = "/tmp");
+  // Makes the folder under `parent` (mkdtemp). IOException when it cannot or
+  // when the prefix is empty or holds a "/".
+  TemporaryFolder(const std::string& parent, const std::string& prefix);
   ~TemporaryFolder();
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -120,9 +122,10 @@ class TemporaryFolder {
   const std::string& Path() const { return path_; }
 
   // Removes, with all they hold, the folders under `parent` that objects of
-  // this class made and never removed (a process that made them was killed).
-  // Only for a parent that no other user can write.
-  static void RemoveLeftovers(const std::string& parent);
+  // this class made with the prefix and never removed (a process that made
+  // them was killed). Only for a parent that no other user can write; an empty
+  // prefix or one with a "/" removes nothing.
+  static void RemoveLeftovers(const std::string& parent, const std::string& prefix);
 
  private:
   std::string path_;

@@ -35,7 +35,7 @@ void ReEnableGpsTime() {
   };
   globalproperties::ReportRun(
       globalproperties::run_script(
-          lines, {.FollowUps = globalproperties::PendingChoiceFollowUps(kRunPendingChoice)}),
+          lines, {.FollowUps = globalproperties::TakePendingChoice(kRunPendingChoice)}),
       "GPS Time Enabled.");
 }
 
@@ -60,8 +60,7 @@ void InstallGpsTime() {
     install.Finish({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local",
                     "mv chrony.conf /etc/chrony/.", "killall -9 gpsd ", "mv gpsd /etc/default/",
                     "service gpsd start", "systemctl start chronyd"},
-                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice),
-                   "GPS Time Enabled.");
+                   globalproperties::TakePendingChoice(kRunPendingChoice), "GPS Time Enabled.");
   }
 }
 
@@ -88,7 +87,7 @@ void windowKorvaneUpdater::btndisablegpstime_Action(fw::PushButton&) {
 void globalproperties::enable_gps_time() {
   if (gpsinstalled) {
     ReEnableGpsTime();
-  } else if (InternetGate() && TimeConfirmation(TimeNotice::GpsTimeInstall)) {
+  } else if (WarnUnlessOnline() && ConfirmTime(TimeNotice::GpsTimeInstall)) {
     InstallGpsTime();
   }
   // Every path ends with one refresh: a refused confirmation and no internet too.

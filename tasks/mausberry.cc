@@ -45,7 +45,7 @@ void InstallMausberry() {
   if (install.Fetch("rc.local", Fetched::Script) && install.Fetch("switch.sh", Fetched::Script)) {
     install.Finish({"#!/bin/bash", "chmod 755 rc.local", "mv rc.local /etc", "chmod +x switch.sh",
                     "mv switch.sh /etc"},
-                   globalproperties::PendingChoiceFollowUps(kRunPendingChoice),
+                   globalproperties::TakePendingChoice(kRunPendingChoice),
                    "Mausberry Enabled.  Please disable networking and reboot.");
   }
 }
@@ -57,7 +57,7 @@ void windowKorvaneUpdater::btnenablemausberry_Action(fw::PushButton&) {
   check_for_software();
   if (mausberryinstalled) {
     ReEnableMausberry();
-  } else if (InternetGate() && TimeConfirmation(TimeNotice::PowerSwitchInstall)) {
+  } else if (WarnUnlessOnline() && ConfirmTime(TimeNotice::PowerSwitchInstall)) {
     InstallMausberry();
   }
   // Every path ends with one refresh: a refused confirmation and no internet too.

@@ -353,12 +353,12 @@ TEST_F(CheckStatusTest, TicksWhileARefreshWaitsAreSkipped) {
 TEST_F(CheckStatusTest, InternetProbe) {
   EXPECT_TRUE(globalproperties::check_internet_connectivity());
   EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt"), "ALIVE\n");
-  EXPECT_TRUE(globalproperties::InternetGate());
+  EXPECT_TRUE(globalproperties::WarnUnlessOnline());
   SimPi::Internet(false);
   EXPECT_FALSE(globalproperties::check_internet_connectivity());
   EXPECT_EQ(SimPi::ReadFile("/tmp/x.txt"), "DEAD\n");
   EXPECT_TRUE(Ui().shown.empty());
-  EXPECT_FALSE(globalproperties::InternetGate());
+  EXPECT_FALSE(globalproperties::WarnUnlessOnline());
   EXPECT_EQ(Ui().shown, std::vector<std::string>{kOffline});
 }
 

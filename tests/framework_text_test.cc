@@ -292,6 +292,31 @@ TEST_F(StreamTest, FolderItems) {
   EXPECT_FALSE(fw::SpecialFolder::UserHome().NativePath().empty());
 }
 
+// The folders take the caller's prefix; the clean-up after a killed run
+// removes only folders of that prefix, of this user, of the made length.
+TEST_F(StreamTest, TemporaryFoldersCarryTheCallersPrefix) {
+  std::string made;
+  {
+    fw::TemporaryFolder folder(dir_, "run-");
+    made = folder.Path();
+    EXPECT_EQ(made.size(), Path("run-").size() + 6);
+    EXPECT_TRUE(made.starts_with(Path("run-")));
+    EXPECT_TRUE(fw::FolderItem(made).Exists());
+  }
+  EXPECT_FALSE(fw::FolderItem(made).Exists());
+  EXPECT_THROW(fw::TemporaryFolder(dir_, ""), fw::IOException);
+
+  Sh("mkdir " + Path("run-Ab12Cd") + " " + Path("run-toolong") + " " + Path("other-Ab12Cd") +
+     " && touch " + Path("run-Ab12Cd/f"));
+  AsNobody("mkdir " + Path("run-Nb12Cd"));
+  fw::TemporaryFolder::RemoveLeftovers(dir_, "run-");
+  fw::TemporaryFolder::RemoveLeftovers(dir_, "");
+  EXPECT_FALSE(fw::FolderItem(Path("run-Ab12Cd")).Exists());
+  for (const char* kept : {"run-toolong", "other-Ab12Cd", "run-Nb12Cd"}) {
+    EXPECT_TRUE(fw::FolderItem(Path(kept)).Exists()) << kept;
+  }
+}
+
 // Whatever another user left at the path is replaced by a new file of ours,
 // and nothing it pointed at is touched.
 TEST_F(StreamTest, CreateFreshReplacesWhatAnotherUserLeft) {

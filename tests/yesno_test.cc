@@ -49,7 +49,7 @@ fw::DateTime At(int hour, int minute) {
   return when;
 }
 
-TEST_F(YesNoTest, TimeConfirmationShowsTheTimeAfterTheNotice) {
+TEST_F(YesNoTest, ConfirmTimeShowsTheTimeAfterTheNotice) {
   const struct {
     TimeNotice notice;
     const char* text;
@@ -84,7 +84,7 @@ TEST_F(YesNoTest, TimeConfirmationShowsTheTimeAfterTheNotice) {
     Ui().shown.clear();
     Ui().dialogAnswers.push_back(c.pressed);
 
-    EXPECT_EQ(globalproperties::TimeConfirmation(c.notice), c.confirmed);
+    EXPECT_EQ(globalproperties::ConfirmTime(c.notice), c.confirmed);
     EXPECT_EQ(Ui().shown,
               (std::vector<std::string>{std::string("MsgBox: ") + c.text,
                                         "Dialog: Is the Time correct? " + At(9, 47).ToString(1, 1) +

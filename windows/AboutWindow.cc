@@ -27,10 +27,6 @@ void AboutWindow::Layout() {
                  .BackgroundColor = 0xC0C0C0});
 }
 
-void AboutWindow::CreateControls() {
-  CreateControls0();
-}
-
 void AboutWindow::CreateControls0() {
   fw::MakeControls(*this, kControls);
 }

@@ -7,7 +7,7 @@
 #include "framework/Controls.h"
 #include "framework/EventClasses.h"
 
-class AboutWindow : public fw::WindowClass<AboutWindow> {
+class AboutWindow : public fw::DesignedWindowClass<AboutWindow> {
  public:
   static constexpr const char* kQualifiedClassName = "AboutWindow.AboutWindow";
 
@@ -21,8 +21,8 @@ class AboutWindow : public fw::WindowClass<AboutWindow> {
 
  protected:
   void Layout() override;
-  void CreateControls() override;
 
  private:
+  friend DesignedWindowClass;
   void CreateControls0();
 };

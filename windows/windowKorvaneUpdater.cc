@@ -92,11 +92,6 @@ void windowKorvaneUpdater::Layout() {
                  .DefaultLocation = 2});
 }
 
-void windowKorvaneUpdater::CreateControls() {
-  CreateControls0();
-  CreateControls1();
-}
-
 void windowKorvaneUpdater::CreateControls0() {
   fw::MakeControls(*this, std::span(kControls).first(kMadeByCreateControls0));
 }
@@ -217,7 +212,7 @@ fw::Shell* windowKorvaneUpdater::AsyncShell() {
 // Opens the knowledge-base page when the internet can be reached.
 void windowKorvaneUpdater::btnhelp_Action(fw::PushButton&) {
   // The gate tells the user when there is no connection.
-  if (globalproperties::InternetGate()) {
+  if (globalproperties::WarnUnlessOnline()) {
     fw::ShowURL("https://" + std::string(settings::kWebHost) +
                 "/encyclopedia/korvane-knowledge-base/");
   }

@@ -10,7 +10,7 @@
 #include "framework/PaneChildLink.h"
 #include "framework/Window.h"
 
-class windowKorvaneUpdater : public fw::WindowClass<windowKorvaneUpdater> {
+class windowKorvaneUpdater : public fw::DesignedWindowClass<windowKorvaneUpdater> {
  public:
   static constexpr const char* kQualifiedClassName = "windowKorvaneUpdater.windowKorvaneUpdater";
 
@@ -89,9 +89,9 @@ class windowKorvaneUpdater : public fw::WindowClass<windowKorvaneUpdater> {
 
  protected:
   void Layout() override;
-  void CreateControls() override;
 
  private:
+  friend DesignedWindowClass;
   void CreateControls0();
   void CreateControls1();
 };

@@ -1,10 +1,13 @@
 // What the Select GPS and Select Shutdown Delay windows share: the names of
 // their drop-down list `devicelist`, which also takes typed text, and of their
-// "SELECT" button `btnselect`, and the staging of the choice as "/tmp/2.sh".
+// "SELECT" button `btnselect`, the look-up of both, and the staging of the
+// choice as "/tmp/2.sh".
 #pragma once
 
 #include <string>
 
+#include "framework/Controls.h"
+#include "framework/EventClasses.h"
 #include "framework/Window.h"
 
 namespace selection {
@@ -16,5 +19,14 @@ inline constexpr const char* kButtonName = "btnselect";
 // executable but not run (a chmod failure shows the error report), then closes
 // the window. The staging replaces whatever either window staged before.
 void StageAndClose(fw::Window& window, const std::string& editLine);
+
+// The window class D of a selection window: its list and its button, each
+// looked up by name.
+template <class D>
+class SelectionWindowClass : public fw::DesignedWindowClass<D> {
+ public:
+  fw::ComboBox* devicelist() { return this->template ControlByName<fw::ComboBox>(kListName); }
+  fw::PushButton* btnselect() { return this->template ControlByName<fw::PushButton>(kButtonName); }
+};
 
 }  // namespace selection

@@ -1,4 +1,4 @@
-#include "dialogs/SelectionWindow.h"
+#include "dialogs/selection_window_class.h"
 
 #include "core/globalproperties.h"
 
