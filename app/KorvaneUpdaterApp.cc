@@ -1,9 +1,9 @@
 #include "app/KorvaneUpdaterApp.h"
 
-#include "app/StyleSheet.h"
-#include "framework/Exceptions.h"
-#include "framework/Library.h"
-#include "framework/Window.h"
+#include "app/style_sheet.h"
+#include "framework/exceptions.h"
+#include "framework/library.h"
+#include "framework/window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/EventClasses.h"
+#include "framework/event_classes.h"
 
 class KorvaneUpdaterApp : public fw::ApplicationClass<KorvaneUpdaterApp> {
  public:

@@ -18,7 +18,7 @@ if [ -z "${KORVANE_BENCH_INSIDE:-}" ]; then
         env KORVANE_BENCH_INSIDE=1 "$here/startup.sh" "$build" "$runs"
 fi
 
-probe="$build/bench/firstframe"
+probe="$build/bench/first_frame"
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 

@@ -1,6 +1,6 @@
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
-#include "framework/Text.h"
+#include "core/work_files.h"
+#include "framework/text.h"
 
 namespace globalproperties {
 

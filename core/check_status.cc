@@ -1,7 +1,7 @@
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
-#include "framework/Dialogs.h"
-#include "framework/Text.h"
+#include "core/work_files.h"
+#include "framework/dialogs.h"
+#include "framework/text.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace globalproperties {

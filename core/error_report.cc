@@ -1,6 +1,6 @@
 #include "core/globalproperties.h"
-#include "framework/Dialogs.h"
-#include "framework/Text.h"
+#include "framework/dialogs.h"
+#include "framework/text.h"
 
 namespace globalproperties {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/workfiles.h"
-#include "framework/Shell.h"
+#include "core/work_files.h"
+#include "framework/shell.h"
 
 namespace globalproperties {
 
@@ -40,7 +40,7 @@ struct ScriptRun {
 // A new command runner as every script of the program runs on: umask 022 and
 // the fixed PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin.
 // IOException, and no runner, when the program has no private /tmp (see
-// core/workfiles.h).
+// core/work_files.h).
 std::unique_ptr<fw::Shell> NewCommandRunner();
 
 // What a script run does besides writing and running the step script; a
@@ -64,7 +64,7 @@ struct ScriptOptions {
 // status counts. The commands run in a fresh, empty, root-only folder (removed
 // at the end of the run; later commands on the runner run from "/"), so a
 // download is saved where the script looks for it. IOException when the
-// program has no private /tmp (see core/workfiles.h) or the step script cannot
+// program has no private /tmp (see core/work_files.h) or the step script cannot
 // be written, and then nothing runs.
 // With a folder given, the commands run there instead: the steps of one
 // install share the folder their downloads are saved in (core/install_steps.h).

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <memory>
 
-#include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
-#include "framework/Shell.h"
-#include "framework/UniqueFd.h"
+#include "core/update_location.h"
+#include "framework/shell.h"
+#include "framework/unique_fd.h"
 
 namespace globalproperties {
 

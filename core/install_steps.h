@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/workfiles.h"
-#include "framework/Files.h"
+#include "core/work_files.h"
+#include "framework/files.h"
 
 namespace globalproperties {
 

@@ -1,9 +1,9 @@
-#include "core/Settings.h"
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
-#include "framework/Dialogs.h"
-#include "framework/Exceptions.h"
-#include "framework/Text.h"
+#include "core/settings.h"
+#include "core/work_files.h"
+#include "framework/dialogs.h"
+#include "framework/exceptions.h"
+#include "framework/text.h"
 
 namespace globalproperties {
 

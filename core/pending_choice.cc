@@ -8,12 +8,12 @@
 #include <climits>
 #include <string_view>
 
-#include "core/workfiles.h"
-#include "framework/Dialogs.h"
-#include "framework/Files.h"
-#include "framework/Shell.h"
-#include "framework/Text.h"
-#include "framework/UniqueFd.h"
+#include "core/work_files.h"
+#include "framework/dialogs.h"
+#include "framework/files.h"
+#include "framework/shell.h"
+#include "framework/text.h"
+#include "framework/unique_fd.h"
 
 namespace globalproperties {
 

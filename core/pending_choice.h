@@ -56,7 +56,7 @@ enum class PendingChoice {
 // with one link, writable by nobody else, holding a staged choice
 // (IsStagedChoice). Anything else is removed unrun and the user sees
 // kPendingChoiceDiscarded. No other user can reach the program's /tmp (see
-// core/workfiles.h), so what was checked is what runs. IOException when the
+// core/work_files.h), so what was checked is what runs. IOException when the
 // program has no private /tmp.
 PendingChoice DiscardForeignPendingChoice();
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
-#include "framework/Files.h"
+#include "core/work_files.h"
+#include "framework/files.h"
 
 namespace globalproperties {
 

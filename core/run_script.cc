@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
-#include "framework/Files.h"
+#include "core/work_files.h"
+#include "framework/files.h"
 
 namespace globalproperties {
 

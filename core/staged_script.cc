@@ -2,8 +2,8 @@
 
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
-#include "core/workfiles.h"
-#include "framework/Files.h"
+#include "core/work_files.h"
+#include "framework/files.h"
 
 namespace globalproperties {
 

@@ -1,7 +1,7 @@
 #include "core/globalproperties.h"
-#include "framework/DateTime.h"
-#include "framework/Dialogs.h"
-#include "framework/Text.h"
+#include "framework/date_time.h"
+#include "framework/dialogs.h"
+#include "framework/text.h"
 
 namespace globalproperties {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "framework/Controls.h"
-#include "framework/EventClasses.h"
-#include "framework/Window.h"
+#include "framework/controls.h"
+#include "framework/event_classes.h"
+#include "framework/window.h"
 
 namespace selection {
 

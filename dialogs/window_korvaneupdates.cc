@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/UpdateLocation.h"
 #include "core/globalproperties.h"
 #include "core/install_steps.h"
-#include "core/workfiles.h"
-#include "framework/ControlTable.h"
-#include "framework/Dialogs.h"
+#include "core/update_location.h"
+#include "core/work_files.h"
+#include "framework/control_table.h"
+#include "framework/dialogs.h"
 
 namespace {
 

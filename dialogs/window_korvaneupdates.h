@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "framework/Controls.h"
-#include "framework/EventClasses.h"
+#include "framework/controls.h"
+#include "framework/event_classes.h"
 
 class window_korvaneupdates : public fw::DesignedWindowClass<window_korvaneupdates> {
  public:

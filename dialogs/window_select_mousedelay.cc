@@ -6,9 +6,9 @@
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
 #include "dialogs/selection_window_class.h"
-#include "framework/ControlTable.h"
-#include "framework/Dialogs.h"
-#include "framework/Text.h"
+#include "framework/control_table.h"
+#include "framework/dialogs.h"
+#include "framework/text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialogs/selection_window_class.h"
-#include "framework/Controls.h"
+#include "framework/controls.h"
 
 class window_select_usb_gps : public selection::SelectionWindowClass<window_select_usb_gps> {
  public:

@@ -15,12 +15,12 @@
 #include <string_view>
 
 #include "core/globalproperties.h"
-#include "framework/DateTime.h"
-#include "framework/Dialogs.h"
-#include "framework/Files.h"
-#include "framework/Shell.h"
-#include "framework/Text.h"
-#include "framework/UniqueFd.h"
+#include "framework/date_time.h"
+#include "framework/dialogs.h"
+#include "framework/files.h"
+#include "framework/shell.h"
+#include "framework/text.h"
+#include "framework/unique_fd.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
-#include "framework/Dialogs.h"
-#include "framework/Exceptions.h"
-#include "framework/Text.h"
-#include "tasks/NetworkingOffLines.h"
+#include "core/work_files.h"
+#include "framework/dialogs.h"
+#include "framework/exceptions.h"
+#include "framework/text.h"
+#include "tasks/networking_off_lines.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

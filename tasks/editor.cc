@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/globalproperties.h"
-#include "framework/Dialogs.h"
-#include "framework/Shell.h"
+#include "framework/dialogs.h"
+#include "framework/shell.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "core/globalproperties.h"
 #include "core/install_steps.h"
 #include "core/pending_choice.h"
-#include "core/workfiles.h"
-#include "framework/Dialogs.h"
+#include "core/work_files.h"
+#include "framework/dialogs.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
-#include "framework/Dialogs.h"
-#include "tasks/NetworkingOffLines.h"
+#include "core/work_files.h"
+#include "framework/dialogs.h"
+#include "tasks/networking_off_lines.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

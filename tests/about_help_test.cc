@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/KorvaneUpdaterApp.h"
-#include "core/Settings.h"
-#include "framework/Window.h"
-#include "tests/support/Expected.h"
-#include "tests/support/KorvaneTest.h"
-#include "tests/support/OnScreen.h"
+#include "core/settings.h"
+#include "framework/window.h"
+#include "tests/support/expected.h"
+#include "tests/support/korvane_test.h"
+#include "tests/support/on_screen.h"
 #include "windows/AboutWindow.h"
 #include "windows/windowKorvaneUpdater.h"
 

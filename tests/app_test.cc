@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "framework/Library.h"
-#include "framework/Window.h"
-#include "tests/support/KorvaneTest.h"
-#include "tests/support/OnScreen.h"
+#include "app/startup.h"
+#include "framework/library.h"
+#include "framework/window.h"
+#include "tests/support/korvane_test.h"
+#include "tests/support/on_screen.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

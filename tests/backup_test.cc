@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
 #include "core/globalproperties.h"
-#include "framework/DateTime.h"
-#include "framework/Files.h"
-#include "tests/support/KorvaneTest.h"
-#include "tests/support/StepScripts.h"
+#include "core/settings.h"
+#include "framework/date_time.h"
+#include "framework/files.h"
+#include "tests/support/korvane_test.h"
+#include "tests/support/step_scripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

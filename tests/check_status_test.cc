@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
 #include "core/globalproperties.h"
-#include "framework/Events.h"
-#include "tests/support/Expected.h"
-#include "tests/support/KorvaneTest.h"
-#include "tests/support/Processes.h"
-#include "tests/support/StepScripts.h"
-#include "tests/support/WithoutPermissionOverride.h"
+#include "core/settings.h"
+#include "framework/events.h"
+#include "tests/support/expected.h"
+#include "tests/support/korvane_test.h"
+#include "tests/support/processes.h"
+#include "tests/support/step_scripts.h"
+#include "tests/support/without_permission_override.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

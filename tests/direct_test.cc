@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ActionTest.h"
-#include "tests/support/WithoutPermissionOverride.h"
+#include "tests/support/action_test.h"
+#include "tests/support/without_permission_override.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/ControlTable.h"
-#include "framework/Controls.h"
-#include "framework/EventClasses.h"
-#include "framework/Exceptions.h"
-#include "framework/Window.h"
-#include "tests/support/Pump.h"
+#include "framework/control_table.h"
+#include "framework/controls.h"
+#include "framework/event_classes.h"
+#include "framework/exceptions.h"
+#include "framework/window.h"
+#include "tests/support/pump.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/Dialogs.h"
-#include "framework/Events.h"
-#include "framework/Exceptions.h"
-#include "tests/support/Pump.h"
-#include "tests/support/RealPointer.h"
-#include "tests/support/SimPi.h"
+#include "framework/dialogs.h"
+#include "framework/events.h"
+#include "framework/exceptions.h"
+#include "tests/support/pump.h"
+#include "tests/support/real_pointer.h"
+#include "tests/support/sim_pi.h"
 
 namespace {
 

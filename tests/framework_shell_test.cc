@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "framework/Controls.h"
-#include "framework/Events.h"
-#include "framework/Shell.h"
-#include "framework/Window.h"
-#include "tests/support/Processes.h"
-#include "tests/support/Pump.h"
-#include "tests/support/RealPointer.h"
-#include "tests/support/TempFolderTest.h"
+#include "framework/controls.h"
+#include "framework/events.h"
+#include "framework/shell.h"
+#include "framework/window.h"
+#include "tests/support/processes.h"
+#include "tests/support/pump.h"
+#include "tests/support/real_pointer.h"
+#include "tests/support/temp_folder_test.h"
 
 namespace {
 

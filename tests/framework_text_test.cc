@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/DateTime.h"
-#include "framework/Exceptions.h"
-#include "framework/Files.h"
-#include "framework/Library.h"
-#include "framework/Text.h"
-#include "tests/support/TempFolderTest.h"
+#include "framework/date_time.h"
+#include "framework/exceptions.h"
+#include "framework/files.h"
+#include "framework/library.h"
+#include "framework/text.h"
+#include "tests/support/temp_folder_test.h"
 
 namespace {
 

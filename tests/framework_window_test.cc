@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "framework/Application.h"
-#include "framework/Controls.h"
-#include "framework/Events.h"
-#include "framework/Exceptions.h"
-#include "framework/Shell.h"
-#include "framework/Window.h"
-#include "tests/support/Pump.h"
-#include "tests/support/RealPointer.h"
-#include "tests/support/ScriptedUserInterface.h"
+#include "framework/application.h"
+#include "framework/controls.h"
+#include "framework/events.h"
+#include "framework/exceptions.h"
+#include "framework/shell.h"
+#include "framework/window.h"
+#include "tests/support/pump.h"
+#include "tests/support/real_pointer.h"
+#include "tests/support/scripted_user_interface.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "core/globalproperties.h"
 #include "dialogs/window_select_usb_gps.h"
-#include "framework/DateTime.h"
-#include "framework/Dialogs.h"
-#include "tests/support/ActionTest.h"
-#include "tests/support/Expected.h"
+#include "framework/date_time.h"
+#include "framework/dialogs.h"
+#include "tests/support/action_test.h"
+#include "tests/support/expected.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

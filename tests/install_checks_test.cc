@@ -12,9 +12,9 @@
 #include "core/globalproperties.h"
 #include "core/pending_choice.h"
 #include "dialogs/window_korvaneupdates.h"
-#include "framework/DateTime.h"
-#include "framework/Dialogs.h"
-#include "tests/support/ActionTest.h"
+#include "framework/date_time.h"
+#include "framework/dialogs.h"
+#include "tests/support/action_test.h"
 
 namespace {
 

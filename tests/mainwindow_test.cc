@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/KorvaneUpdaterApp.h"
-#include "tests/support/Expected.h"
-#include "tests/support/KorvaneTest.h"
-#include "tests/support/OnScreen.h"
-#include "tests/support/RealPointer.h"
-#include "tests/support/SimPi.h"
+#include "tests/support/expected.h"
+#include "tests/support/korvane_test.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/real_pointer.h"
+#include "tests/support/sim_pi.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "core/globalproperties.h"
 #include "dialogs/window_select_mousedelay.h"
-#include "framework/DateTime.h"
-#include "framework/Dialogs.h"
-#include "tests/support/ActionTest.h"
-#include "tests/support/Expected.h"
+#include "framework/date_time.h"
+#include "framework/dialogs.h"
+#include "tests/support/action_test.h"
+#include "tests/support/expected.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

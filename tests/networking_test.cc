@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/globalproperties.h"
-#include "tests/support/ActionTest.h"
+#include "tests/support/action_test.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/globalproperties.h"
-#include "framework/Text.h"
-#include "tests/support/KorvaneTest.h"
+#include "framework/text.h"
+#include "tests/support/korvane_test.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "core/pending_choice.h"
 #include "dialogs/window_select_mousedelay.h"
 #include "dialogs/window_select_usb_gps.h"
-#include "framework/Dialogs.h"
-#include "framework/Window.h"
-#include "tests/support/Expected.h"
-#include "tests/support/KorvaneTest.h"
-#include "tests/support/StepScripts.h"
+#include "framework/dialogs.h"
+#include "framework/window.h"
+#include "tests/support/expected.h"
+#include "tests/support/korvane_test.h"
+#include "tests/support/step_scripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

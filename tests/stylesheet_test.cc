@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/KorvaneUpdaterApp.h"
-#include "app/StyleSheet.h"
-#include "framework/Exceptions.h"
-#include "framework/Library.h"
+#include "app/style_sheet.h"
+#include "framework/exceptions.h"
+#include "framework/library.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
+#include "core/settings.h"
 #include "dialogs/window_korvaneupdates.h"
-#include "framework/DateTime.h"
-#include "framework/Window.h"
-#include "tests/support/Expected.h"
-#include "tests/support/KorvaneTest.h"
-#include "tests/support/StepScripts.h"
+#include "framework/date_time.h"
+#include "framework/window.h"
+#include "tests/support/expected.h"
+#include "tests/support/korvane_test.h"
+#include "tests/support/step_scripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {

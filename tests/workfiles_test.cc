@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/globalproperties.h"
-#include "tests/support/KorvaneTest.h"
+#include "tests/support/korvane_test.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/globalproperties.h"
-#include "framework/DateTime.h"
-#include "tests/support/KorvaneTest.h"
+#include "framework/date_time.h"
+#include "tests/support/korvane_test.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "windows/AboutWindow.h"
 
-#include "core/Settings.h"
-#include "framework/ControlTable.h"
+#include "core/settings.h"
+#include "framework/control_table.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "framework/Controls.h"
-#include "framework/EventClasses.h"
+#include "framework/controls.h"
+#include "framework/event_classes.h"
 
 class AboutWindow : public fw::DesignedWindowClass<AboutWindow> {
  public:

@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
-#include "core/Settings.h"
 #include "core/globalproperties.h"
-#include "framework/ControlTable.h"
-#include "framework/Dialogs.h"
+#include "core/settings.h"
+#include "framework/control_table.h"
+#include "framework/dialogs.h"
 #include "windows/AboutWindow.h"
 
 namespace {

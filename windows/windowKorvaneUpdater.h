@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "framework/Controls.h"
-#include "framework/EventClasses.h"
-#include "framework/PaneChildLink.h"
-#include "framework/Window.h"
+#include "framework/controls.h"
+#include "framework/event_classes.h"
+#include "framework/pane_child_link.h"
+#include "framework/window.h"
 
 class windowKorvaneUpdater : public fw::DesignedWindowClass<windowKorvaneUpdater> {
  public:

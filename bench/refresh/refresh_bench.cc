@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
 #include "core/globalproperties.h"
-#include "core/workfiles.h"
-#include "framework/Application.h"
-#include "framework/Dialogs.h"
+#include "core/settings.h"
+#include "core/work_files.h"
+#include "framework/application.h"
+#include "framework/dialogs.h"
 #include "windows/windowKorvaneUpdater.h"
 
 extern char** environ;

@@ -1,0 +1,138 @@
+// Files and text streams.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/unique_fd.h"
+
+namespace fw {
+
+// A reference to a file or folder by its absolute path.
+class FolderItem {
+ public:
+  explicit FolderItem(std::string absolutePath);
+  // A reference for an absolute path; nothing for a relative or empty one.
+  static std::optional<FolderItem> FromPath(const std::string& path);
+
+  bool Exists() const;
+  const std::string& NativePath() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+namespace SpecialFolder {
+// The home folder of the user running the program.
+FolderItem UserHome();
+}  // namespace SpecialFolder
+
+enum class Encodings { UTF8 };
+
+class TextOutputStream {
+ public:
+  // Creates the file, or truncates it if it exists. IOException when it cannot.
+  static std::unique_ptr<TextOutputStream> Create(const FolderItem& item);
+
+  // Creates the file anew so that nobody else can have a hand in it: whatever
+  // stands at the path is removed first (a folder with all it holds), then the
+  // file is made with O_CREAT|O_EXCL|O_NOFOLLOW and the given mode, and checked
+  // on the open descriptor to be a regular file with one link owned by this
+  // process's user. IOException when any of that fails.
+  static std::unique_ptr<TextOutputStream> CreateFresh(const FolderItem& item, mode_t mode);
+
+  ~TextOutputStream();
+  TextOutputStream(const TextOutputStream&) = delete;
+  TextOutputStream& operator=(const TextOutputStream&) = delete;
+
+  // Writes the text and one line feed. IOException when it cannot.
+  void WriteLine(const std::string& text);
+  // Flushes and closes. IOException when the data could not be written.
+  void Close();
+
+ private:
+  TextOutputStream(UniqueFd fd, std::string path);
+  UniqueFd fd_;
+  std::string path_;
+};
+
+class TextInputStream {
+ public:
+  // Opens the file for reading. IOException when it cannot.
+  static std::unique_ptr<TextInputStream> Open(const FolderItem& item);
+
+  // Opens the file only when it is a regular file owned by `owner`; never
+  // follows a symbolic link and never blocks (a FIFO is refused). Nothing when
+  // the file is absent or fails those checks; IOException when it exists as
+  // such a file but cannot be read.
+  static std::unique_ptr<TextInputStream> OpenOwned(const FolderItem& item, uid_t owner);
+
+  ~TextInputStream();
+  TextInputStream(const TextInputStream&) = delete;
+  TextInputStream& operator=(const TextInputStream&) = delete;
+
+  Encodings Encoding = Encodings::UTF8;
+
+  // Reads no more than this many bytes of the file; 0 (the default) reads it
+  // all. The stream then ends where the limit falls, as if the file ended
+  // there (a line that the limit cuts is given as far as it goes), and
+  // LimitReached tells whether the file held more.
+  void SetReadLimit(std::size_t bytes) { limit_ = bytes; }
+  bool LimitReached() const { return limitReached_; }
+
+  // The next line without its line ending ("\n" or "\r\n"; the last line
+  // may have none). The time it takes is in proportion to the bytes it reads,
+  // however long the line. IOException on a read error.
+  std::string ReadLine();
+  bool EndOfFile();
+  void Close();
+
+ private:
+  TextInputStream(UniqueFd fd, std::string path);
+  bool Fill();
+  UniqueFd fd_;
+  std::string path_;
+  // Bytes read but not yet given as lines start at start_; those before
+  // scanned_ hold no line feed.
+  std::string buffer_;
+  std::string::size_type start_ = 0;
+  std::string::size_type scanned_ = 0;
+  std::size_t limit_ = 0;
+  std::size_t bytesRead_ = 0;
+  bool limitReached_ = false;
+  bool eof_ = false;
+};
+
+// A new, empty folder that only this process's user may enter, removed with
+// all it holds when the object goes. Its name is the caller's prefix and six
+// random characters.
+class TemporaryFolder {
+ public:
+  // Makes the folder under `parent` (mkdtemp). IOException when it cannot or
+  // when the prefix is empty or holds a "/".
+  TemporaryFolder(const std::string& parent, const std::string& prefix);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  // Removes, with all they hold, the folders under `parent` that objects of
+  // this class made with the prefix and never removed (a process that made
+  // them was killed). Only for a parent that no other user can write; an empty
+  // prefix or one with a "/" removes nothing.
+  static void RemoveLeftovers(const std::string& parent, const std::string& prefix);
+
+ private:
+  std::string path_;
+};
+
+// Removes whatever stands at the path (a file, link, FIFO or a folder with all
+// it holds) without following symbolic links. True when nothing is left there.
+bool RemovePath(const std::string& path);
+
+}  // namespace fw

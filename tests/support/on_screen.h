@@ -1,0 +1,45 @@
+// What a window shows on screen, as GTK laid it out and drew it.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "framework/controls.h"
+
+class windowKorvaneUpdater;
+
+namespace testing_support {
+
+// A window's frame as the desktop shows it.
+struct Frame {
+  std::string title;
+  int width, height;
+  bool resizable, deletable;
+  bool operator==(const Frame&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Frame& frame);
+Frame FrameOf(Gtk::Window& window);
+
+// Where GTK really put a widget in its window's content area (-1 when it is
+// not in that window), and the size it gave it.
+struct Bounds {
+  int left, top, width, height;
+  bool operator==(const Bounds&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Bounds& bounds);
+Bounds BoundsIn(Gtk::Widget& widget, Gtk::Window& window);
+
+// The colour on screen at window coordinates; kNoPixel when the window is not
+// on screen.
+inline constexpr fw::Color kNoPixel = 0xFF000000;
+fw::Color PixelAt(Gtk::Window& window, int x, int y);
+
+// Looks at the main window every `periodMs` milliseconds from the moment it
+// is mapped, until `look` answers that it has seen enough.
+sigc::connection LookAtMainWindow(unsigned int periodMs,
+                                  const std::function<bool(windowKorvaneUpdater&)>& look);
+
+}  // namespace testing_support
