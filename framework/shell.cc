@@ -335,6 +335,56 @@ int StatusOf(int waitStatus) {
   return kCouldNotStart;
 }
 
+// How a waited-for command ended.
+struct Finished {
+  int waitStatus = 0;
+  bool timedOut = false;  // its group was killed when the time limit ran out
+};
+
+// Waits for the shell in the main loop, so that the windows keep drawing
+// meanwhile; with a time limit above zero, kills its whole process group once
+// the limit has passed.
+Finished WaitInMainLoop(pid_t pid, int timeOutMs) {
+  struct Wait {
+    pid_t pid = 0;
+    bool done = false;
+    bool killed = false;
+    int status = 0;
+  } wait;
+  wait.pid = pid;
+  g_child_watch_add(
+      pid,
+      [](GPid child, gint status, gpointer data) {
+        auto* w = static_cast<Wait*>(data);
+        w->status = status;
+        w->done = true;
+        g_spawn_close_pid(child);
+      },
+      &wait);
+  {
+    const BusyWindows busy;
+    // The shell is reaped only by the watch above, in this loop: until then
+    // its process group exists even if it has ended, so the kill cannot reach
+    // a group that a later process took the same number for.
+    std::optional<LoopTimer> limit;
+    if (timeOutMs > 0) {
+      limit.emplace(
+          static_cast<unsigned>(timeOutMs),
+          [](gpointer data) -> gboolean {
+            auto* w = static_cast<Wait*>(data);
+            if (!w->done && !w->killed) {
+              ::kill(-w->pid, SIGKILL);
+              w->killed = true;
+            }
+            return G_SOURCE_REMOVE;
+          },
+          &wait);
+    }
+    while (!wait.done) g_main_context_iteration(nullptr, TRUE);
+  }
+  return {wait.status, wait.killed};
+}
+
 }  // namespace
 
 void internal::ReapWhenDone(GPid pid) {
@@ -371,46 +421,9 @@ void Shell::Execute(const std::string& command) {
     return;
   }
 
-  // Wait in the main loop, so that the windows keep drawing meanwhile.
-  struct Wait {
-    pid_t pid = 0;
-    bool done = false;
-    bool killed = false;
-    int status = 0;
-  } wait;
-  wait.pid = pid;
-  g_child_watch_add(
-      pid,
-      [](GPid child, gint status, gpointer data) {
-        auto* w = static_cast<Wait*>(data);
-        w->status = status;
-        w->done = true;
-        g_spawn_close_pid(child);
-      },
-      &wait);
-  {
-    const BusyWindows busy;
-    // The shell is reaped only by the watch above, in this loop: until then
-    // its process group exists even if it has ended, so the kill cannot reach
-    // a group that a later process took the same number for.
-    std::optional<LoopTimer> limit;
-    if (TimeOut > 0) {
-      limit.emplace(
-          static_cast<unsigned>(TimeOut),
-          [](gpointer data) -> gboolean {
-            auto* w = static_cast<Wait*>(data);
-            if (!w->done && !w->killed) {
-              ::kill(-w->pid, SIGKILL);
-              w->killed = true;
-            }
-            return G_SOURCE_REMOVE;
-          },
-          &wait);
-    }
-    while (!wait.done) g_main_context_iteration(nullptr, TRUE);
-  }
-  timedOut_ = wait.killed;
-  exitCode_ = StatusOf(wait.status);
+  const Finished finished = WaitInMainLoop(pid, TimeOut);
+  timedOut_ = finished.timedOut;
+  exitCode_ = StatusOf(finished.waitStatus);
   errorCode_ = exitCode_;
 }
 
