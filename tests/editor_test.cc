@@ -23,9 +23,7 @@ const char* const kNotice = "MsgBox: If the file is empty, you need to click Ena
 
 class EditorTest : public testing_support::ActionTest {
  public:
-  void EditDirectConfig() {
-    Click([] { Main()->btneditdirectconfig_Action(*Main()->btneditdirectconfig()); });
-  }
+  void EditDirectConfig() { Click(&windowKorvaneUpdater::btneditdirectconfig); }
   void ReleaseNotes() {
     Click([] { globalproperties::ReadReleaseNotes(); });
   }

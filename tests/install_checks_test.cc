@@ -19,16 +19,15 @@
 namespace {
 
 using testing_support::FetchCommand;
+using testing_support::kDownloadClock;
 using testing_support::SimPi;
 using Lines = std::vector<std::string>;
-
-const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
 
 enum class Action { GpsTime, PowerSwitch, Update };
 
 // The messages each action shows before its first step runs.
 Lines Before(Action action) {
-  const std::string confirmation = testing_support::TimeConfirmation(kClock);
+  const std::string confirmation = testing_support::TimeConfirmation(kDownloadClock);
   switch (action) {
     case Action::GpsTime:
       return {
@@ -73,7 +72,7 @@ class InstallChecksTest : public testing_support::ActionTest {
  protected:
   void SetUp() override {
     ActionTest::SetUp();
-    FixClock(kClock);
+    FixClock(kDownloadClock);
   }
 };
 
@@ -216,10 +215,10 @@ TEST_F(InstallChecksTest, BadDownloadsAndFailedInstallsAreReportedAndNothingIsPl
 
     switch (c.action) {
       case Action::GpsTime:
-        Click([] { Main()->btnenablegpstime_Action(*Main()->btnenablegpstime()); });
+        Click(&windowKorvaneUpdater::btnenablegpstime);
         break;
       case Action::PowerSwitch:
-        Click([] { Main()->btnenablemausberry_Action(*Main()->btnenablemausberry()); });
+        Click(&windowKorvaneUpdater::btnenablemausberry);
         break;
       case Action::Update:
         Click([] {
