@@ -12,18 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::FirstRemovedStepScript;
-using testing_support::kConfused;
-using testing_support::kGreen;
-using testing_support::kNetworkingOffCommands;
-using testing_support::kNetworkingOffScript;
-using testing_support::kRed;
-using testing_support::PumpPending;
-using testing_support::PumpUntil;
-using testing_support::SimPi;
-using testing_support::WithoutPermissionOverride;
-
-using Lines = std::vector<std::string>;
+using namespace testing_support;
 
 const char* const kDisableScript =
     "#!/bin/bash\n"
@@ -123,12 +112,8 @@ class NoExecTmp {
 
 class DirectTest : public testing_support::ActionTest {
  public:
-  void EnableDirect() {
-    Click([] { Main()->btnenabledirect_Action(*Main()->btnenabledirect()); });
-  }
-  void DisableDirect() {
-    Click([] { Main()->btndisabledirect_Action(*Main()->btndisabledirect()); });
-  }
+  void EnableDirect() { Click(&windowKorvaneUpdater::btnenabledirect); }
+  void DisableDirect() { Click(&windowKorvaneUpdater::btndisabledirect); }
 };
 
 TEST_F(DirectTest, EnableDirectServesTheHotspotAndTellsHowToConnect) {

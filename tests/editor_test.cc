@@ -23,9 +23,7 @@ const char* const kNotice = "MsgBox: If the file is empty, you need to click Ena
 
 class EditorTest : public testing_support::ActionTest {
  public:
-  void EditDirectConfig() {
-    Click([] { Main()->btneditdirectconfig_Action(*Main()->btneditdirectconfig()); });
-  }
+  void EditDirectConfig() { Click(&windowKorvaneUpdater::btneditdirectconfig); }
   void ReleaseNotes() {
     Click([] { globalproperties::ReadReleaseNotes(); });
   }
@@ -41,7 +39,6 @@ TEST_F(EditorTest, EditorOpensOnTheFileAfterItsCopy) {
   struct Case {
     const char* name;
     void (EditorTest::*act)();
-    const char* setup;
     Lines shown;
     const char* from;  // the copy the run makes
     const char* to;
@@ -51,16 +48,6 @@ TEST_F(EditorTest, EditorOpensOnTheFileAfterItsCopy) {
   const Case cases[] = {
       {.name = "Edit Direct Config",
        .act = &EditorTest::EditDirectConfig,
-       .setup = "true",
-       .shown = {kConfused, kNotice},
-       .from = "/etc/hostapd/hostapd.conf",
-       .to = "/etc/hostapd/hostapd.conf.bak",
-       .editor = "leafpad /etc/hostapd/hostapd.conf",
-       .refreshes = 1},
-      // A copy that fails inside the script does not stop the editor.
-      {.name = "Edit Direct Config without a live configuration",
-       .act = &EditorTest::EditDirectConfig,
-       .setup = "rm /etc/hostapd/hostapd.conf",
        .shown = {kConfused, kNotice},
        .from = "/etc/hostapd/hostapd.conf",
        .to = "/etc/hostapd/hostapd.conf.bak",
@@ -68,55 +55,53 @@ TEST_F(EditorTest, EditorOpensOnTheFileAfterItsCopy) {
        .refreshes = 1},
       {.name = "Current Release Notes",
        .act = &EditorTest::ReleaseNotes,
-       .setup = "true",
-       .shown = {},
-       .from = "/etc/korvane/release_notes.txt.bak",
-       .to = "/etc/korvane/release_notes.txt",
-       .editor = "leafpad /etc/korvane/release_notes.txt",
-       .refreshes = 0},
-      {.name = "Current Release Notes without their copy",
-       .act = &EditorTest::ReleaseNotes,
-       .setup = "rm /etc/korvane/release_notes.txt.bak",
        .shown = {},
        .from = "/etc/korvane/release_notes.txt.bak",
        .to = "/etc/korvane/release_notes.txt",
        .editor = "leafpad /etc/korvane/release_notes.txt",
        .refreshes = 0},
   };
+  // Each with the copy's source there and without it: a copy that fails
+  // inside the script does not stop the editor.
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ResetPi();
-    ConfusingState();
-    ASSERT_EQ(SimPi::Sh(c.setup), 0);
-    const bool hadSource = SimPi::Exists(c.from), hadTarget = SimPi::Exists(c.to);
-    const std::string source = SimPi::ReadFile(c.from), target = SimPi::ReadFile(c.to);
-    Forget();
-    // The notice comes before the copy.
-    int copiesAtNotice = -1;
-    Ui().whileOpen = [&](const std::string& entry) {
-      if (entry != kNotice) return;
+    for (const bool sourceGone : {false, true}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(sourceGone ? "without the copy's source" : "with the copy's source");
+      ResetPi();
+      ConfusingState();
+      if (sourceGone) {
+        ASSERT_EQ(SimPi::Sh("rm " + std::string(c.from)), 0);
+      }
+      const bool hadSource = SimPi::Exists(c.from), hadTarget = SimPi::Exists(c.to);
+      const std::string source = SimPi::ReadFile(c.from), target = SimPi::ReadFile(c.to);
+      Forget();
+      // The notice comes before the copy.
+      int copiesAtNotice = -1;
+      Ui().whileOpen = [&](const std::string& entry) {
+        if (entry != kNotice) return;
+        const Lines scripts = RemovedStepScripts();
+        copiesAtNotice = static_cast<int>(std::count_if(
+            scripts.begin(), scripts.end(),
+            [](const std::string& script) { return script.find("\ncp ") != std::string::npos; }));
+      };
+
+      (this->*c.act)();
+
+      EXPECT_EQ(Ui().shown, c.shown);
+      EXPECT_EQ(copiesAtNotice, c.refreshes ? 0 : -1);  // the release notes have no notice
+      const Lines log = StubCommands();
+      EXPECT_EQ(Refreshes(log), c.refreshes);
+      // The editor comes last, after any refresh, once the copy has run.
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), c.editor);
+      EXPECT_EQ(std::count(log.begin(), log.end(), c.editor), 1);
       const Lines scripts = RemovedStepScripts();
-      copiesAtNotice = static_cast<int>(std::count_if(
-          scripts.begin(), scripts.end(),
-          [](const std::string& script) { return script.find("\ncp ") != std::string::npos; }));
-    };
-
-    (this->*c.act)();
-
-    EXPECT_EQ(Ui().shown, c.shown);
-    EXPECT_EQ(copiesAtNotice, c.refreshes ? 0 : -1);  // the release notes have no notice
-    const Lines log = StubCommands();
-    EXPECT_EQ(Refreshes(log), c.refreshes);
-    // The editor comes last, after any refresh, once the copy has run.
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), c.editor);
-    EXPECT_EQ(std::count(log.begin(), log.end(), c.editor), 1);
-    const Lines scripts = RemovedStepScripts();
-    ASSERT_FALSE(scripts.empty());
-    EXPECT_EQ(scripts.back(),
-              "#!/bin/bash\ncp " + std::string(c.from) + " " + std::string(c.to) + "\n");
-    EXPECT_EQ(SimPi::Exists(c.to), hadSource || hadTarget);
-    EXPECT_EQ(SimPi::ReadFile(c.to), hadSource ? source : target);
+      ASSERT_FALSE(scripts.empty());
+      EXPECT_EQ(scripts.back(),
+                "#!/bin/bash\ncp " + std::string(c.from) + " " + std::string(c.to) + "\n");
+      EXPECT_EQ(SimPi::Exists(c.to), hadSource || hadTarget);
+      EXPECT_EQ(SimPi::ReadFile(c.to), hadSource ? source : target);
+    }
   }
 }
 

@@ -388,28 +388,23 @@ TEST_F(StreamTest, OpenOwnedReadsOnlyARegularFileOfItsOwner) {
   struct Case {
     std::string what;
     std::function<void(const std::string& path)> make;
-    bool opens;
+    bool opens = false;  // else nothing is opened
   };
   const std::vector<Case> cases = {
       {.what = "own file",
        .make = [&](const std::string& p) { Write(p, "ENABLED\n"); },
        .opens = true},
-      {.what = "nothing", .make = [](const std::string&) {}, .opens = false},
+      {.what = "nothing", .make = [](const std::string&) {}},
       {.what = "link to own file",
-       .make = [&](const std::string& p) { AsNobody("ln -s " + own + " " + p); },
-       .opens = false},
+       .make = [&](const std::string& p) { AsNobody("ln -s " + own + " " + p); }},
       {.what = "FIFO of another user",
-       .make = [&](const std::string& p) { AsNobody("mkfifo " + p); },
-       .opens = false},
+       .make = [&](const std::string& p) { AsNobody("mkfifo " + p); }},
       {.what = "own FIFO",
-       .make = [&](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-       .opens = false},
+       .make = [&](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
       {.what = "file of another user",
-       .make = [&](const std::string& p) { AsNobody("echo ENABLED > " + p); },
-       .opens = false},
+       .make = [&](const std::string& p) { AsNobody("echo ENABLED > " + p); }},
       {.what = "folder",
-       .make = [&](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
-       .opens = false},
+       .make = [&](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -16,17 +16,10 @@
 
 namespace {
 
-using testing_support::ActionStepScripts;
-using testing_support::FetchCommand;
-using testing_support::kGreen;
-using testing_support::kOffline;
-using testing_support::kRed;
-using testing_support::SimPi;
+using namespace testing_support;
 using W = windowKorvaneUpdater;
-using Lines = std::vector<std::string>;
 
 const std::string kStagedDevice = "DEVICES=\"/dev/ttyUSB0\"";
-const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
 
 const char* const kReEnableScript =
     "#!/bin/bash\n"
@@ -73,7 +66,7 @@ class GpsTimeTest : public testing_support::ActionTest {
  protected:
   void SetUp() override {
     ActionTest::SetUp();
-    FixClock(kClock);
+    FixClock(kDownloadClock);
   }
 
   // The main window after its first refresh in the scenario, optionally with
@@ -116,7 +109,7 @@ const Lines kInstallCommands = {"apt-get update",
                                 "systemctl start chronyd"};
 
 TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
-  const std::string confirmation = testing_support::TimeConfirmation(kClock);
+  const std::string confirmation = testing_support::TimeConfirmation(kDownloadClock);
   const Lines asked = {kNotice, confirmation};
   const Lines installed = {kNotice, confirmation, kProgress, kEnabled};
   // Unless a row says otherwise: gpsd installed and stopped, online, a device

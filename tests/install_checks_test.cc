@@ -19,16 +19,15 @@
 namespace {
 
 using testing_support::FetchCommand;
+using testing_support::kDownloadClock;
 using testing_support::SimPi;
 using Lines = std::vector<std::string>;
-
-const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
 
 enum class Action { GpsTime, PowerSwitch, Update };
 
 // The messages each action shows before its first step runs.
 Lines Before(Action action) {
-  const std::string confirmation = testing_support::TimeConfirmation(kClock);
+  const std::string confirmation = testing_support::TimeConfirmation(kDownloadClock);
   switch (action) {
     case Action::GpsTime:
       return {
@@ -73,126 +72,96 @@ class InstallChecksTest : public testing_support::ActionTest {
  protected:
   void SetUp() override {
     ActionTest::SetUp();
-    FixClock(kClock);
+    FixClock(kDownloadClock);
   }
 };
 
 TEST_F(InstallChecksTest, BadDownloadsAndFailedInstallsAreReportedAndNothingIsPlaced) {
   const std::string file = ScriptDefault(0666), executable = ScriptDefault(0777);
-  const Lines gpsAfterDownloads = {"killall -9 gpsd", "service gpsd start",
-                                   "systemctl start chronyd"};
-  const Lines gpsAfterChronyConf = {FetchCommand("gpsd"), "killall -9 gpsd", "service gpsd start",
-                                    "systemctl start chronyd"};
-  const Lines allGpsFiles = {"/etc/rc.local", "/etc/chrony/chrony.conf", "/etc/default/gpsd"};
-  const Lines allSwitchFiles = {"/etc/rc.local", "/etc/switch.sh"};
-  const Lines updateRun = {"update_korvane_new.sh", "ip link set eth0 down"};
+  // What each action places: a failure leaves all of it as it was.
+  const std::map<Action, Lines> placed = {
+      {Action::GpsTime, {"/etc/rc.local", "/etc/chrony/chrony.conf", "/etc/default/gpsd"}},
+      {Action::PowerSwitch, {"/etc/rc.local", "/etc/switch.sh"}},
+      {Action::Update, {}}};
+  const std::map<Action, std::string> title = {{Action::GpsTime, "GPS time"},
+                                               {Action::PowerSwitch, "power switch"},
+                                               {Action::Update, "update"}};
   struct Case {
-    const char* name;
+    std::string name;
     Action action;
     std::string fault = {};                         // sim/ctl arguments
     Lines after;                                    // shown after the action's first messages
-    Lines untouched = {};                           // files as they were, content and mode
     Lines notRun = {};                              // commands that must not have run
     std::map<std::string, std::string> modes = {};  // of what a success placed
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {.name = "GPS time: chrony does not install",
        .action = Action::GpsTime,
        .fault = "fail \"apt-get install --assume-yes chrony\" 100",
        .after = {"MessageBox: Error code: 100"},
-       .untouched = allGpsFiles,
        .notRun = {"apt-get install --assume-yes gpsd-clients gpsd", FetchCommand("chrony.conf")}},
       {.name = "GPS time: gpsd does not install",
        .action = Action::GpsTime,
        .fault = "fail \"apt-get install --assume-yes gpsd-clients\" 100",
        .after = {"MessageBox: Error code: 100"},
-       .untouched = allGpsFiles,
        .notRun = {FetchCommand("chrony.conf"), "killall -9 gpsd"}},
-      {.name = "GPS time: chrony.conf download fails",
-       .action = Action::GpsTime,
-       .fault = "download-fail chrony.conf",
-       .after = {"MessageBox: Error code: 8"},
-       .untouched = allGpsFiles,
-       .notRun = gpsAfterChronyConf},
-      {.name = "GPS time: chrony.conf is empty",
-       .action = Action::GpsTime,
-       .fault = "download-empty chrony.conf",
-       .after = {"MessageBox: Error code: 90"},
-       .untouched = allGpsFiles,
-       .notRun = gpsAfterChronyConf},
-      // Both files come before either is placed: a bad second one leaves the
-      // first one's old file too.
-      {.name = "GPS time: gpsd download fails",
-       .action = Action::GpsTime,
-       .fault = "download-fail gpsd",
-       .after = {"MessageBox: Error code: 8"},
-       .untouched = allGpsFiles,
-       .notRun = gpsAfterDownloads},
-      {.name = "GPS time: gpsd is empty",
-       .action = Action::GpsTime,
-       .fault = "download-empty gpsd",
-       .after = {"MessageBox: Error code: 90"},
-       .untouched = allGpsFiles,
-       .notRun = gpsAfterDownloads},
       {.name = "GPS time: all well",
        .action = Action::GpsTime,
        .after = {"MsgBox: GPS Time Enabled."},
        .modes = {{"/etc/rc.local", "755\n"},
                  {"/etc/chrony/chrony.conf", file},
                  {"/etc/default/gpsd", file}}},
-      {.name = "power switch: rc.local download fails",
-       .action = Action::PowerSwitch,
-       .fault = "download-fail rc.local",
-       .after = {"MessageBox: Error code: 8"},
-       .untouched = allSwitchFiles,
-       .notRun = {FetchCommand("switch.sh")}},
-      {.name = "power switch: rc.local is empty",
-       .action = Action::PowerSwitch,
-       .fault = "download-empty rc.local",
-       .after = {"MessageBox: Error code: 90"},
-       .untouched = allSwitchFiles,
-       .notRun = {FetchCommand("switch.sh")}},
-      {.name = "power switch: rc.local is a web page",
-       .action = Action::PowerSwitch,
-       .fault = "download-html rc.local",
-       .after = {"MessageBox: Error code: 91"},
-       .untouched = allSwitchFiles,
-       .notRun = {FetchCommand("switch.sh")}},
-      {.name = "power switch: switch.sh download fails",
-       .action = Action::PowerSwitch,
-       .fault = "download-fail switch.sh",
-       .after = {"MessageBox: Error code: 8"},
-       .untouched = allSwitchFiles},
-      {.name = "power switch: switch.sh is empty",
-       .action = Action::PowerSwitch,
-       .fault = "download-empty switch.sh",
-       .after = {"MessageBox: Error code: 90"},
-       .untouched = allSwitchFiles},
-      {.name = "power switch: switch.sh is a web page",
-       .action = Action::PowerSwitch,
-       .fault = "download-html switch.sh",
-       .after = {"MessageBox: Error code: 91"},
-       .untouched = allSwitchFiles},
       {.name = "power switch: all well",
        .action = Action::PowerSwitch,
        .after = {"MsgBox: Mausberry Enabled.  Please disable networking and reboot."},
        .modes = {{"/etc/rc.local", "755\n"}, {"/etc/switch.sh", executable}}},
-      {.name = "update: download fails",
-       .action = Action::Update,
-       .fault = "download-fail update_korvane_new.sh",
-       .after = {"MessageBox: Error code: 8"},
-       .notRun = updateRun},
-      {.name = "update: the script is empty",
-       .action = Action::Update,
-       .fault = "download-empty update_korvane_new.sh",
-       .after = {"MessageBox: Error code: 90"},
-       .notRun = updateRun},
-      {.name = "update: the script is a web page",
-       .action = Action::Update,
-       .fault = "download-html update_korvane_new.sh",
-       .after = {"MessageBox: Error code: 91"},
-       .notRun = updateRun},
   };
+  // Each download, going wrong in each way that its checks catch: how, and
+  // the error code reported.
+  struct Bad {
+    const char* fault;
+    const char* how;
+    int code;
+  };
+  const Bad fails{"download-fail", "download fails", 8}, empty{"download-empty", "is empty", 90},
+      webPage{"download-html", "is a web page", 91};
+  struct Download {
+    Action action;
+    const char* file;
+    std::vector<Bad> ways;
+    Lines notRun = {};
+  };
+  const Download downloads[] = {
+      {.action = Action::GpsTime,
+       .file = "chrony.conf",
+       .ways = {fails, empty},
+       .notRun = {FetchCommand("gpsd"), "killall -9 gpsd", "service gpsd start",
+                  "systemctl start chronyd"}},
+      // Both files come before either is placed: a bad second one leaves the
+      // first one's old file too.
+      {.action = Action::GpsTime,
+       .file = "gpsd",
+       .ways = {fails, empty},
+       .notRun = {"killall -9 gpsd", "service gpsd start", "systemctl start chronyd"}},
+      {.action = Action::PowerSwitch,
+       .file = "rc.local",
+       .ways = {fails, empty, webPage},
+       .notRun = {FetchCommand("switch.sh")}},
+      {.action = Action::PowerSwitch, .file = "switch.sh", .ways = {fails, empty, webPage}},
+      {.action = Action::Update,
+       .file = "update_korvane_new.sh",
+       .ways = {fails, empty, webPage},
+       .notRun = {"update_korvane_new.sh", "ip link set eth0 down"}},
+  };
+  for (const Download& d : downloads) {
+    for (const Bad& bad : d.ways) {
+      cases.push_back({.name = title.at(d.action) + ": " + d.file + " " + bad.how,
+                       .action = d.action,
+                       .fault = std::string(bad.fault) + " " + d.file,
+                       .after = {"MessageBox: Error code: " + std::to_string(bad.code)},
+                       .notRun = d.notRun});
+    }
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetPi(c.action == Action::GpsTime ? "nothing-installed" : "default");
@@ -211,15 +180,17 @@ TEST_F(InstallChecksTest, BadDownloadsAndFailedInstallsAreReportedAndNothingIsPl
     globalproperties::check_status();
     Forget();
     std::map<std::string, std::string> before;
-    for (const std::string& path : c.untouched) before[path] = Snapshot(path);
+    if (c.modes.empty()) {
+      for (const std::string& path : placed.at(c.action)) before[path] = Snapshot(path);
+    }
     Ui().dialogAnswers = {fw::DialogAnswer::Action};
 
     switch (c.action) {
       case Action::GpsTime:
-        Click([] { Main()->btnenablegpstime_Action(*Main()->btnenablegpstime()); });
+        Click(&windowKorvaneUpdater::btnenablegpstime);
         break;
       case Action::PowerSwitch:
-        Click([] { Main()->btnenablemausberry_Action(*Main()->btnenablemausberry()); });
+        Click(&windowKorvaneUpdater::btnenablemausberry);
         break;
       case Action::Update:
         Click([] {

@@ -15,18 +15,8 @@
 
 namespace {
 
-using testing_support::ActionStepScripts;
-using testing_support::CommandsMatching;
-using testing_support::FetchCommand;
-using testing_support::kGreen;
-using testing_support::kOffline;
-using testing_support::kRed;
-using testing_support::Pings;
-using testing_support::SimPi;
+using namespace testing_support;
 using W = windowKorvaneUpdater;
-using Lines = std::vector<std::string>;
-
-const fw::DateTime kClock{2024, 3, 9, 14, 5, 0};
 
 const char* const kReEnableScript =
     "#!/bin/bash\n"
@@ -65,7 +55,7 @@ class MausberryTest : public testing_support::ActionTest {
  protected:
   void SetUp() override {
     ActionTest::SetUp();
-    FixClock(kClock);
+    FixClock(kDownloadClock);
   }
 
   // The main window after its first refresh, with the switch script in the
@@ -102,7 +92,7 @@ const std::string kInstalled = "MsgBox: Mausberry Enabled.  Please disable netwo
 const Lines kDownloads = {FetchCommand("rc.local"), FetchCommand("switch.sh")};
 
 TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) {
-  const std::string confirmation = testing_support::TimeConfirmation(kClock);
+  const std::string confirmation = testing_support::TimeConfirmation(kDownloadClock);
   constexpr auto Action = fw::DialogAnswer::Action, Cancel = fw::DialogAnswer::Cancel,
                  Closed = fw::DialogAnswer::None;
   // Unless a row says otherwise: online with a delay of 5 staged, the install

@@ -10,17 +10,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-using testing_support::FirstRemovedStepScript;
-using testing_support::kGreen;
-using testing_support::kNetworkingOffCommands;
-using testing_support::kNetworkingOffScript;
-using testing_support::kRed;
-using testing_support::PumpUntil;
-using testing_support::RemovedStepScripts;
-using testing_support::SimPi;
-
-using Lines = std::vector<std::string>;
+using namespace testing_support;
 
 const char* const kOnScript =
     "#!/bin/bash\n"
@@ -61,12 +51,8 @@ Lines Without(Lines log, const std::string& command) {
 
 class NetworkingTest : public testing_support::ActionTest {
  protected:
-  void Disable() {
-    Click([] { Main()->btndisablenetwork_Action(*Main()->btndisablenetwork()); });
-  }
-  void Enable() {
-    Click([] { Main()->btnenablenetwork_Action(*Main()->btnenablenetwork()); });
-  }
+  void Disable() { Click(&windowKorvaneUpdater::btndisablenetwork); }
+  void Enable() { Click(&windowKorvaneUpdater::btnenablenetwork); }
 };
 
 TEST_F(NetworkingTest, DisableSwitchesNetworkingOffThenRefreshes) {

@@ -124,13 +124,11 @@ TEST_F(RunScriptTest, ResultFileReading) {
       {.name = "missing file", .everyLine = "kept", .singleLine = "kept", .read = false},
       // A result is a word: past 64 KB the file is no probe's answer.
       {.name = "lines up to the size limit",
-       .make =
-           "head -c 65527 /dev/zero | tr '\\0' x >/tmp/x.txt; printf '\\nENABLED\\n' >>/tmp/x.txt",
+       .content = std::string(65527, 'x') + "\nENABLED\n",
        .everyLine = "ENABLED",
        .singleLine = "other"},
       {.name = "one byte past the size limit",
-       .make =
-           "head -c 65528 /dev/zero | tr '\\0' x >/tmp/x.txt; printf '\\nENABLED\\n' >>/tmp/x.txt",
+       .content = std::string(65528, 'x') + "\nENABLED\n",
        .everyLine = "kept",
        .singleLine = "kept",
        .read = false},

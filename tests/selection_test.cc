@@ -275,10 +275,12 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
   struct Case {
     const char* name;
     Kind window;
-    std::string text;    // what the box holds at SELECT
-    std::string line;    // the staged edit line; empty: nothing is staged
-    std::string value;   // the value the edit puts in place
-    int chmodFails = 0;  // the status "chmod +x /tmp/2.sh" reports
+    std::string text;  // what the box holds at SELECT
+    // A device's staged edit line (a delay's is built from its value); none:
+    // nothing is staged.
+    std::string line = {};
+    std::string value = {};  // the value the edit puts in place
+    int chmodFails = 0;      // the status "chmod +x /tmp/2.sh" reports
   };
   const std::string refused = "MessageBox: " + std::string(Gps::kDeviceRefused);
   const std::string duh = "MsgBox: You need to select a number, duh!";
@@ -296,13 +298,11 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
       {.name = "no hyphen",
        .window = Device,
        .text = "/dev/ttyUSB0",
-       .line = R"(sed -i -r 's/DEVICES=.*/DEVICES=""/g' /etc/default/gpsd)",
-       .value = ""},
+       .line = R"(sed -i -r 's/DEVICES=.*/DEVICES=""/g' /etc/default/gpsd)"},
       {.name = "empty box",
        .window = Device,
        .text = "",
-       .line = R"(sed -i -r 's/DEVICES=.*/DEVICES=""/g' /etc/default/gpsd)",
-       .value = ""},
+       .line = R"(sed -i -r 's/DEVICES=.*/DEVICES=""/g' /etc/default/gpsd)"},
       {.name = "ampersand and slash",
        .window = Device,
        .text = "a&b/c - z",
@@ -326,74 +326,32 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
        .line =
            R"(sed -i -r 's/DEVICES=.*/DEVICES="|| touch \/tmp\/canary #;"/g' /etc/default/gpsd)",
        .value = "|| touch /tmp/canary #;"},
-      {.name = "double quote",
-       .window = Device,
-       .text = "x\"; touch /tmp/canary; \" - z",
-       .line = "",
-       .value = ""},
-      {.name = "command substitution",
-       .window = Device,
-       .text = "$(touch /tmp/canary) - z",
-       .line = "",
-       .value = ""},
-      {.name = "backticks",
-       .window = Device,
-       .text = "`touch /tmp/canary` - z",
-       .line = "",
-       .value = ""},
-      {.name = "backslash", .window = Device, .text = "\\1\\n - z", .line = "", .value = ""},
-      {.name = "tab", .window = Device, .text = "a\tb - z", .line = "", .value = ""},
-      {.name = "line break",
-       .window = Device,
-       .text = "a\ntouch /tmp/canary - z",
-       .line = "",
-       .value = ""},
-      {.name = "prompt row",
-       .window = Minutes,
-       .text = "Select a Delay in Minutes",
-       .line = "",
-       .value = ""},
-      {.name = "row 3",
-       .window = Minutes,
-       .text = "3",
-       .line = R"(sed -i -r 's/delay=.*/delay=3/g' /etc/switch.sh)",
-       .value = "3"},
-      {.name = "2.5 truncates",
-       .window = Minutes,
-       .text = "2.5",
-       .line = R"(sed -i -r 's/delay=.*/delay=2/g' /etc/switch.sh)",
-       .value = "2"},
-      {.name = "0.5 passes and truncates",
-       .window = Minutes,
-       .text = "0.5",
-       .line = R"(sed -i -r 's/delay=.*/delay=0/g' /etc/switch.sh)",
-       .value = "0"},
-      {.name = "too large",
-       .window = Minutes,
-       .text = "99999999999",
-       .line = R"(sed -i -r 's/delay=.*/delay=2147483647/g' /etc/switch.sh)",
-       .value = "2147483647"},
+      {.name = "double quote", .window = Device, .text = "x\"; touch /tmp/canary; \" - z"},
+      {.name = "command substitution", .window = Device, .text = "$(touch /tmp/canary) - z"},
+      {.name = "backticks", .window = Device, .text = "`touch /tmp/canary` - z"},
+      {.name = "backslash", .window = Device, .text = "\\1\\n - z"},
+      {.name = "tab", .window = Device, .text = "a\tb - z"},
+      {.name = "line break", .window = Device, .text = "a\ntouch /tmp/canary - z"},
+      {.name = "prompt row", .window = Minutes, .text = "Select a Delay in Minutes"},
+      {.name = "row 3", .window = Minutes, .text = "3", .value = "3"},
+      {.name = "2.5 truncates", .window = Minutes, .text = "2.5", .value = "2"},
+      {.name = "0.5 passes and truncates", .window = Minutes, .text = "0.5", .value = "0"},
+      {.name = "too large", .window = Minutes, .text = "99999999999", .value = "2147483647"},
       {.name = "only the leading number counts",
        .window = Minutes,
        .text = "4; touch /tmp/canary",
-       .line = R"(sed -i -r 's/delay=.*/delay=4/g' /etc/switch.sh)",
        .value = "4"},
-      {.name = "zero", .window = Minutes, .text = "0", .line = "", .value = ""},
-      {.name = "negative", .window = Minutes, .text = "-1", .line = "", .value = ""},
-      {.name = "empty", .window = Minutes, .text = "", .line = "", .value = ""},
-      {.name = "no number", .window = Minutes, .text = "abc", .line = "", .value = ""},
+      {.name = "zero", .window = Minutes, .text = "0"},
+      {.name = "negative", .window = Minutes, .text = "-1"},
+      {.name = "empty", .window = Minutes, .text = ""},
+      {.name = "no number", .window = Minutes, .text = "abc"},
       {.name = "listed device, chmod fails",
        .window = Device,
        .text = "/dev/ttyACM0 - u-blox_7",
        .line = R"(sed -i -r 's/DEVICES=.*/DEVICES="\/dev\/ttyACM0"/g' /etc/default/gpsd)",
        .value = "/dev/ttyACM0",
        .chmodFails = 9},
-      {.name = "row 3, chmod fails",
-       .window = Minutes,
-       .text = "3",
-       .line = R"(sed -i -r 's/delay=.*/delay=3/g' /etc/switch.sh)",
-       .value = "3",
-       .chmodFails = 9},
+      {.name = "row 3, chmod fails", .window = Minutes, .text = "3", .value = "3", .chmodFails = 9},
   };
   FreshMain();
   const std::string gpsd = SimPi::ReadFile("/etc/default/gpsd");
@@ -413,7 +371,10 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
       Choose<Delay>(c.text);
     }
 
-    if (c.line.empty()) {
+    const std::string line = c.window == Minutes && !c.value.empty()
+                                 ? "sed -i -r 's/delay=.*/delay=" + c.value + "/g' /etc/switch.sh"
+                                 : c.line;
+    if (line.empty()) {
       EXPECT_EQ(Shown(), std::vector<std::string>({c.window == Device ? refused : duh}));
       EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
       if (c.window == Device) {
@@ -431,7 +392,7 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
                                                                std::to_string(c.chmodFails)}
                                     : std::vector<std::string>{});
     EXPECT_EQ(fw::OpenWindowCount(), 1);
-    EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\n" + c.line + "\n");
+    EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), "#!/bin/bash\n" + line + "\n");
     ASSERT_TRUE(Executable("/tmp/2.sh"));
 
     // Run as the next enable runs it: only the assignment changes.
@@ -469,26 +430,20 @@ TEST_F(SelectionTest, EnableRunsOnlyTheProgramsOwnStagedScript) {
     const char* name;
     std::function<void()> stage;
     Outcome outcome;
-    const char* survivor;  // what must outlive the discarding; empty: nothing
+    const char* survivor = "";  // what must outlive the discarding; empty: nothing
   };
   const std::vector<Case> cases = {
-      {.name = "nothing staged", .stage = [] {}, .outcome = Skipped, .survivor = ""},
-      {.name = "the program's own",
-       .stage = [] { Choose<Delay>("7"); },
-       .outcome = Runs,
-       .survivor = ""},
+      {.name = "nothing staged", .stage = [] {}, .outcome = Skipped},
+      {.name = "the program's own", .stage = [] { Choose<Delay>("7"); }, .outcome = Runs},
       {.name = "another user's",
        .stage = planted(delay7, "chmod 755 /tmp/2.sh && chown 65534:65534 /tmp/2.sh"),
-       .outcome = Discarded,
-       .survivor = ""},
+       .outcome = Discarded},
       {.name = "root's, writable by others",
        .stage = planted(delay7, "chmod 777 /tmp/2.sh"),
-       .outcome = Discarded,
-       .survivor = ""},
+       .outcome = Discarded},
       {.name = "root's, writable by its group",
        .stage = planted(delay7, "chmod 770 /tmp/2.sh"),
-       .outcome = Discarded,
-       .survivor = ""},
+       .outcome = Discarded},
       {.name = "a symlink to root's own",
        .stage = planted(delay7,
                         "chmod 700 /tmp/2.sh && mv /tmp/2.sh /root/staged.sh && "
@@ -501,22 +456,16 @@ TEST_F(SelectionTest, EnableRunsOnlyTheProgramsOwnStagedScript) {
        .survivor = "/tmp/other"},
       {.name = "foreign content",
        .stage = planted(delay7 + "touch /tmp/canary\n", "chmod 700 /tmp/2.sh"),
-       .outcome = Discarded,
-       .survivor = ""},
+       .outcome = Discarded},
       {.name = "a crafted GPS edit",
        .stage = planted("#!/bin/bash\nsed -i -r 's/DEVICES=.*/DEVICES=\"x\"/g;e touch /tmp/canary\n"
                         "s/y/\"/g' /etc/default/gpsd\n",
                         "chmod 700 /tmp/2.sh"),
-       .outcome = Discarded,
-       .survivor = ""},
-      {.name = "a FIFO",
-       .stage = shell("mkfifo -m 600 /tmp/2.sh"),
-       .outcome = Discarded,
-       .survivor = ""},
+       .outcome = Discarded},
+      {.name = "a FIFO", .stage = shell("mkfifo -m 600 /tmp/2.sh"), .outcome = Discarded},
       {.name = "another user's folder",
        .stage = shell("mkdir /tmp/2.sh && chown 65534 /tmp/2.sh"),
-       .outcome = Discarded,
-       .survivor = ""},
+       .outcome = Discarded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -543,7 +492,7 @@ TEST_F(SelectionTest, TheLatestChoiceOfEitherWindowWins) {
   struct Case {
     const char* name;
     std::function<void()> first, second;
-    bool bySwitchInstall;  // else by the GPS-time enable
+    bool bySwitchInstall = false;  // else by the GPS-time enable
     std::string devices, delay;
   };
   auto device = [] { Choose<Gps>("/dev/ttyUSB0 - Garmin_GPS_18x"); };
@@ -552,7 +501,6 @@ TEST_F(SelectionTest, TheLatestChoiceOfEitherWindowWins) {
       {.name = "device, then delay, run by the GPS-time enable",
        .first = device,
        .second = minutes,
-       .bySwitchInstall = false,
        .devices = "DEVICES=\"\"\n",
        .delay = "delay=3\n"},
       {.name = "delay, then device, run by the power-switch install",

@@ -17,6 +17,10 @@
 
 namespace testing_support {
 
+// What these tests compare: the messages shown, the commands run, the lines
+// of a script.
+using Lines = std::vector<std::string>;
+
 class ActionTest : public KorvaneTest {
  protected:
   void SetUp() override {
@@ -59,6 +63,15 @@ class ActionTest : public KorvaneTest {
   // Runs a handler as a click: ticks that come meanwhile are skipped.
   static void Click(const std::function<void()>& handler) {
     ASSERT_TRUE(fw::RunHandler(fw::EventSource::User, handler));
+  }
+
+  // Clicks a button of the main window, enabled or not: its bound handler
+  // runs as a click's.
+  static void Click(fw::PushButton* (windowKorvaneUpdater::*button)()) {
+    Click([button] {
+      fw::PushButton& pushed = *((*Main()).*button)();
+      pushed.Action.emit(pushed);
+    });
   }
 
   // The stubs' record without the removals of the step script.

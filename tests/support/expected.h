@@ -22,6 +22,9 @@ inline constexpr const char* kConfused =
 // The internet gate, offline.
 inline constexpr const char* kOffline = "MsgBox: Connect to the internet before proceeding.";
 
+// The clock the download actions' tests run at.
+inline constexpr fw::DateTime kDownloadClock{2024, 3, 9, 14, 5, 0};
+
 // The time confirmation of the download actions, at the clock's time.
 inline std::string TimeConfirmation(const fw::DateTime& clock) {
   return "Dialog: Is the Time correct? " + clock.ToString(1, 1) +
