@@ -119,11 +119,6 @@ bool RemovePath(const std::string& path) {
 
 // ---------------------------------------------------------------------------
 
-TextOutputStream::TextOutputStream(UniqueFd fd, std::string path)
-    : fd_(std::move(fd)), path_(std::move(path)) {}
-
-TextOutputStream::~TextOutputStream() = default;
-
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& item) {
   const std::string& path = item.NativePath();
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -169,11 +164,6 @@ void TextOutputStream::Close() {
 }
 
 // ---------------------------------------------------------------------------
-
-TextInputStream::TextInputStream(UniqueFd fd, std::string path)
-    : fd_(std::move(fd)), path_(std::move(path)) {}
-
-TextInputStream::~TextInputStream() = default;
 
 std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& item) {
   const std::string& path = item.NativePath();

@@ -33,7 +33,21 @@ FolderItem UserHome();
 
 enum class Encodings { UTF8 };
 
-class TextOutputStream {
+// What both text streams hold: the open file and its path, for messages. A
+// stream is owned by one holder and never copied.
+class FileStream {
+ public:
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+ protected:
+  FileStream(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+  ~FileStream() = default;
+  UniqueFd fd_;
+  std::string path_;
+};
+
+class TextOutputStream : public FileStream {
  public:
   // Creates the file, or truncates it if it exists. IOException when it cannot.
   static std::unique_ptr<TextOutputStream> Create(const FolderItem& item);
@@ -45,22 +59,16 @@ class TextOutputStream {
   // process's user. IOException when any of that fails.
   static std::unique_ptr<TextOutputStream> CreateFresh(const FolderItem& item, mode_t mode);
 
-  ~TextOutputStream();
-  TextOutputStream(const TextOutputStream&) = delete;
-  TextOutputStream& operator=(const TextOutputStream&) = delete;
-
   // Writes the text and one line feed. IOException when it cannot.
   void WriteLine(const std::string& text);
   // Flushes and closes. IOException when the data could not be written.
   void Close();
 
  private:
-  TextOutputStream(UniqueFd fd, std::string path);
-  UniqueFd fd_;
-  std::string path_;
+  using FileStream::FileStream;
 };
 
-class TextInputStream {
+class TextInputStream : public FileStream {
  public:
   // Opens the file for reading. IOException when it cannot.
   static std::unique_ptr<TextInputStream> Open(const FolderItem& item);
@@ -70,10 +78,6 @@ class TextInputStream {
   // the file is absent or fails those checks; IOException when it exists as
   // such a file but cannot be read.
   static std::unique_ptr<TextInputStream> OpenOwned(const FolderItem& item, uid_t owner);
-
-  ~TextInputStream();
-  TextInputStream(const TextInputStream&) = delete;
-  TextInputStream& operator=(const TextInputStream&) = delete;
 
   Encodings Encoding = Encodings::UTF8;
 
@@ -92,10 +96,8 @@ class TextInputStream {
   void Close();
 
  private:
-  TextInputStream(UniqueFd fd, std::string path);
+  using FileStream::FileStream;
   bool Fill();
-  UniqueFd fd_;
-  std::string path_;
   // Bytes read but not yet given as lines start at start_; those before
   // scanned_ hold no line feed.
   std::string buffer_;
