@@ -92,6 +92,10 @@ lamps_are() {
 }
 green=srgb\(0,255,128\) red=srgb\(255,0,0\)
 
+# As on a Pi that systemd has booted, the mounts are shared: what the program
+# mounts over its /tmp must still not reach anyone else's.
+mount --make-rshared /
+
 # --- Another user plants things at the work paths while the program runs ----
 echo "canary" > "$canary"
 chmod 600 "$canary"
