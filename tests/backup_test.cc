@@ -138,8 +138,8 @@ TEST_F(BackupTest, EachChosenFolderGetsAnArchiveHoldingExactlyThatFolder) {
       if (!atFirstMessage) atFirstMessage = SimPi::Commands();
     };
 
-    auto main = windowKorvaneUpdater::Instance();
-    main->btnkorvanebackup_Action(*main->btnkorvanebackup());
+    // Pushed as the user pushes it, through the button's own binding.
+    ASSERT_TRUE(windowKorvaneUpdater::Instance()->btnkorvanebackup()->Push());
     Ui().whileOpen = nullptr;
 
     std::vector<std::string> shown = Asked();

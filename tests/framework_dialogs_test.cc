@@ -228,6 +228,12 @@ TEST(ShowURL, HandsTheAddressToXdgOpenAsOneArgument) {
   EXPECT_EQ(testing_support::SimPi::ReadFile(out),
             "1|https://www.example.invalid/a b?x=1&y=$(true)|");
 
+  // An address that the opener would take for an option is not handed on.
+  testing::internal::CaptureStderr();
+  fw::ShowURL("--help");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Not opening the address \"--help\""),
+            std::string::npos);
+
   // Without an opener nothing happens, and nothing fails.
   setenv("PATH", "/nonexistent", 1);
   fw::ShowURL("https://www.example.invalid/");

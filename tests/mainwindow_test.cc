@@ -319,6 +319,8 @@ TEST_F(MainWindowTest, WrapperKnowsItsWindowOnlyWhileTheWindowExists) {
   EXPECT_EQ(shell.Window(), window);
 
   window->Close();
+  // Closed, though not yet freed: it is no longer theirs.
+  EXPECT_EQ(timer.Window(), nullptr);
   PumpPending();
   EXPECT_EQ(timer.Window(), nullptr);
   EXPECT_EQ(shell.Window(), nullptr);

@@ -202,6 +202,25 @@ TEST_F(UpdatesTest, MainWindowShowsTheOneUpdatesWindowAfterARefreshEachTime) {
   EXPECT_TRUE(Shown().empty());
 }
 
+// The refresh comes first: a message it shows is read before the Updates
+// window is made.
+TEST_F(UpdatesTest, RefreshIsOverBeforeTheUpdatesWindowIsMade) {
+  ASSERT_EQ(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), nullptr);
+  // Online while the hotspot serves: the refresh shows a message.
+  SimPi::Service("hostapd", "running");
+  SimPi::Service("dnsmasq", "running");
+  std::optional<bool> madeAtMessage;
+  Ui().whileOpen = [&](const std::string&) {
+    madeAtMessage = fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName) != nullptr;
+  };
+
+  ASSERT_TRUE(windowKorvaneUpdater::Instance()->btncheckforupdates()->Push());
+
+  EXPECT_EQ(Shown(), std::vector<std::string>{testing_support::kConfused});
+  EXPECT_EQ(madeAtMessage, false);
+  EXPECT_NE(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), nullptr);
+}
+
 TEST_F(UpdatesTest, ExitClosesTheUpdatesWindowOnly) {
   auto main = windowKorvaneUpdater::Instance();
   main->btncheckforupdates_Action(*main->btncheckforupdates());
