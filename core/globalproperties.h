@@ -130,12 +130,12 @@ void check_for_software();
 // and the given edit) and makes it executable, without running it.
 void WriteStagedScript(const std::string& editLine);
 
-// The tasks' routines.
-void Disablenetworking();
-void Editapd();
-void ReadReleaseNotes();
-void enable_gps_time();
-void find_gps();
-void BackupKorvane();
+// The tasks' routines, each with the file it is written in.
+void Disablenetworking();  // tasks/networking.cc
+void Editapd();            // tasks/editor.cc
+void ReadReleaseNotes();   // tasks/editor.cc
+void enable_gps_time();    // tasks/gps_time.cc
+void find_gps();           // tasks/gps_device.cc
+void BackupKorvane();      // tasks/backup.cc
 
 }  // namespace globalproperties

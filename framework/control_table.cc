@@ -1,5 +1,9 @@
 #include "framework/control_table.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "framework/exceptions.h"
 
 namespace fw {
@@ -84,6 +88,17 @@ void MakeControls(Window& window, std::span<const ControlDesign> rows) {
     }
     if (row.Handler) row.Handler.Bind(window, Fetched(window, row.Name));
   }
+}
+
+DesignParts SplitBefore(std::span<const ControlDesign> rows, std::string_view firstOfSecond) {
+  const auto first = std::find_if(rows.begin(), rows.end(), [&](const ControlDesign& row) {
+    return row.Name == firstOfSecond;
+  });
+  if (first == rows.end()) {
+    throw NilObjectException("No control " + std::string(firstOfSecond) + " in the table");
+  }
+  const auto at = static_cast<std::size_t>(first - rows.begin());
+  return {.First = rows.first(at), .Second = rows.subspan(at)};
 }
 
 }  // namespace fw

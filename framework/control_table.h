@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/controls.h"
@@ -114,5 +115,17 @@ struct ControlDesign {
 // fetches it once more and binds the handler to its event. A failing step
 // stops the making at that control and passes its exception on.
 void MakeControls(Window& window, std::span<const ControlDesign> rows);
+
+// A table whose controls are made in two parts, as a window's CreateControls0
+// and CreateControls1 make them.
+struct DesignParts {
+  std::span<const ControlDesign> First;
+  std::span<const ControlDesign> Second;
+};
+
+// Splits the rows before the row named `firstOfSecond`, the first control that
+// the second part makes: a row inserted anywhere stays in the part it was put
+// in. NilObjectException when no row has that name.
+DesignParts SplitBefore(std::span<const ControlDesign> rows, std::string_view firstOfSecond);
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 // classes whose handled events come from the class itself.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,35 @@ TEST_F(ControlTableTest, MakingStopsAtTheFirstRowThatFailsAndTheWindowCloses) {
     EXPECT_EQ(fw::GetImplicitWindow(W::kQualifiedClassName), nullptr);
     EXPECT_EQ(CountedTimer::constructed, 0);
   }
+}
+
+// A table made in two parts splits before the second part's first control.
+TEST_F(ControlTableTest, SplitsBeforeTheNamedRow) {
+  const fw::ControlDesign rows[] = {{.Name = "A"}, {.Name = "B"}, {.Name = "C"}};
+  auto names = [](std::span<const fw::ControlDesign> part) {
+    std::string joined;
+    for (const fw::ControlDesign& row : part) joined += row.Name;
+    return joined;
+  };
+  struct Case {
+    const char* firstOfSecond;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {.firstOfSecond = "A", .first = "", .second = "ABC"},
+      {.firstOfSecond = "B", .first = "A", .second = "BC"},
+      {.firstOfSecond = "C", .first = "AB", .second = "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstOfSecond);
+    const fw::DesignParts parts = fw::SplitBefore(rows, c.firstOfSecond);
+    EXPECT_EQ(names(parts.First), c.first);
+    EXPECT_EQ(names(parts.Second), c.second);
+  }
+  // A name that is not in the table (a renamed control) is no split at all.
+  EXPECT_THROW(fw::SplitBefore(rows, "D"), fw::NilObjectException);
+  EXPECT_THROW(fw::SplitBefore(rows, "b"), fw::NilObjectException);
 }
 
 TEST_F(ControlTableTest, AClassHandlesOpenExactlyWhenItOverridesIt) {

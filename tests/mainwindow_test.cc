@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/KorvaneUpdaterApp.h"
+#include "framework/control_table.h"
 #include "tests/support/expected.h"
 #include "tests/support/korvane_test.h"
 #include "tests/support/on_screen.h"
@@ -120,6 +122,21 @@ const std::vector<Row> kRows = {
 };
 // clang-format on
 
+// The controls in creation order: the drawn ones of the table, then the
+// timer, the line and the command runner.
+std::vector<std::string> CreationOrder() {
+  std::vector<std::string> names;
+  for (const Row& row : kRows) names.push_back(row.name);
+  names.insert(names.end(), {"Timer1", "Line1", "AsyncShell"});
+  return names;
+}
+
+std::vector<std::string> NamesOf(std::span<const fw::ControlDesign> rows) {
+  std::vector<std::string> names;
+  for (const fw::ControlDesign& row : rows) names.push_back(row.Name);
+  return names;
+}
+
 std::string CaptionOf(fw::Control& control) {
   if (auto* button = dynamic_cast<fw::PushButton*>(&control)) return button->Caption();
   if (auto* label = dynamic_cast<fw::Label*>(&control)) return label->Text();
@@ -163,7 +180,10 @@ class MainWindowTest : public KorvaneTest {
 TEST_F(MainWindowTest, EveryControlIsWhereTheDesignPutsItAndTheFirstRefreshPaintsTheLamps) {
   W& window = OpenMainWindow();
 
-  ASSERT_EQ(window.Controls().size(), 34u);
+  // The creation order is the design's.
+  std::vector<std::string> order;
+  for (fw::Control* control : window.Controls()) order.push_back(control->Name());
+  ASSERT_EQ(order, CreationOrder());
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     fw::Control* control = window.ControlByName(row.name);
@@ -213,15 +233,17 @@ TEST_F(MainWindowTest, EveryControlIsWhereTheDesignPutsItAndTheFirstRefreshPaint
   EXPECT_EQ(shell->ExecuteMode, fw::Shell::Asynchronous);
   EXPECT_EQ(shell->TimeOut, 0);
   EXPECT_EQ(shell->Window(), &window);
+}
 
-  // The creation order is the design's: the drawn controls, then Timer1,
-  // Line1 and AsyncShell.
-  std::vector<std::string> order;
-  for (fw::Control* control : window.Controls()) order.push_back(control->Name());
-  std::vector<std::string> expected;
-  for (const Row& row : kRows) expected.push_back(row.name);
-  expected.insert(expected.end(), {"Timer1", "Line1", "AsyncShell"});
-  EXPECT_EQ(order, expected);
+// CreateControls0 makes the controls up to the "Mausberry" title;
+// CreateControls1 the "General" title, the timer, the line and the runner.
+TEST_F(MainWindowTest, CreateControls1MakesTheGeneralTitleTheTimerTheLineAndTheRunner) {
+  const fw::DesignParts parts = W::Design();
+  const std::vector<std::string> second = {"Label4", "Timer1", "Line1", "AsyncShell"};
+  EXPECT_EQ(NamesOf(parts.Second), second);
+  std::vector<std::string> both = NamesOf(parts.First);
+  both.insert(both.end(), second.begin(), second.end());
+  EXPECT_EQ(both, CreationOrder());
 }
 
 TEST_F(MainWindowTest, IsOnScreenWithWhiteLampsAndDesignedButtonsBeforeTheFirstRefreshPaints) {
@@ -372,26 +394,29 @@ TEST_F(MainWindowTest, TabFollowsTheTabIndexOfTheControlsOfEachParent) {
     PumpUntil([&] { return Focused(window) != before; }, std::chrono::seconds(2));
     return Focused(window);
   };
+  const std::vector<std::string> expectedForward = {
+      // the bottom row: TabIndex 6, 7, 8
+      "btnhelp", "btnabout", "btnquit",
+      // "GPS Time" (12): 0, 1, 4
+      "btnenablegpstime", "btndisablegpstime", "btn_configgps",
+      // "Networking" (14): 0, 1, 2, 3, 4
+      "btndisablenetwork", "btnenablenetwork", "btndisabledirect", "btnenabledirect",
+      "btneditdirectconfig",
+      // "Mausberry" (16): 0, 1, 2
+      "btnenablemausberry", "btndisablemausberry", "btn_configdelay",
+      // "General" (18): 1 and 4; 0, 2 and 3 are disabled
+      "btncheckforupdates", "btnkorvanebackup",
+      // round again
+      "btnhelp"};
+  const std::vector<std::string> expectedBackward = {"btnkorvanebackup", "btncheckforupdates",
+                                                     "btn_configdelay"};
+  // One press for each focus the lists expect.
   std::vector<std::string> forward;
-  for (int i = 0; i < 17; ++i) forward.push_back(press(0));
-  EXPECT_EQ(forward, (std::vector<std::string>{
-                         // the bottom row: TabIndex 6, 7, 8
-                         "btnhelp", "btnabout", "btnquit",
-                         // "GPS Time" (12): 0, 1, 4
-                         "btnenablegpstime", "btndisablegpstime", "btn_configgps",
-                         // "Networking" (14): 0, 1, 2, 3, 4
-                         "btndisablenetwork", "btnenablenetwork", "btndisabledirect",
-                         "btnenabledirect", "btneditdirectconfig",
-                         // "Mausberry" (16): 0, 1, 2
-                         "btnenablemausberry", "btndisablemausberry", "btn_configdelay",
-                         // "General" (18): 1 and 4; 0, 2 and 3 are disabled
-                         "btncheckforupdates", "btnkorvanebackup",
-                         // round again
-                         "btnhelp"}));
+  while (forward.size() < expectedForward.size()) forward.push_back(press(0));
+  EXPECT_EQ(forward, expectedForward);
   std::vector<std::string> backward;
-  for (int i = 0; i < 3; ++i) backward.push_back(press(GDK_KEY_Shift_L));
-  EXPECT_EQ(backward, (std::vector<std::string>{"btnkorvanebackup", "btncheckforupdates",
-                                                "btn_configdelay"}));
+  while (backward.size() < expectedBackward.size()) backward.push_back(press(GDK_KEY_Shift_L));
+  EXPECT_EQ(backward, expectedBackward);
 }
 
 // Right after start-up no button has the focus and Return presses none, so a

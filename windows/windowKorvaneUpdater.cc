@@ -1,7 +1,5 @@
 #include "windows/windowKorvaneUpdater.h"
 
-#include <cstddef>
-#include <span>
 #include <string>
 
 #include "core/globalproperties.h"
@@ -53,7 +51,7 @@ const fw::ControlDesign kControls[] = {
     {.Name = "btn_configdelay", .Class = fw::Class<fw::PushButton>, .Parent = "Rectangle3", .Caption = "C", .Left = 561, .Top = 59, .Width = 33, .Height = 22, .TabIndex = 2, .Default = true, .Handler = &W::btn_configdelay_Action},
     {.Name = "mausberryenabled", .Class = fw::Class<fw::Oval>, .Parent = "Rectangle3", .Left = 336, .Top = 63, .Width = 21, .Height = 17, .TabIndex = 3, .FillColor = kWhite},
     {.Name = "Label3", .Class = fw::Class<fw::Label>, .Caption = "Mausberry", .Left = 422, .Top = 3, .Width = 79, .Height = 20, .TabIndex = 17, .Transparent = true},
-    // Made by CreateControls1 from here on.
+    // Made by CreateControls1 from here on (kFirstOfCreateControls1).
     {.Name = "Label4", .Class = fw::Class<fw::Label>, .Caption = "General", .Left = 439, .Top = 121, .Width = 72, .Height = 20, .TabIndex = 19, .Transparent = true},
     {.Name = "Timer1", .Class = fw::Class<W::_wrapper_Timer1>, .RunMode = fw::Timer::Multiple, .Period = 10000, .Handler = &W::Timer1_Action},
     {.Name = "Line1", .Class = fw::Class<fw::Line>, .X1 = 35, .Y1 = 230, .X2 = 276, .Y2 = 230, .Thickness = 1, .LineColor = 0x000000},
@@ -62,10 +60,12 @@ const fw::ControlDesign kControls[] = {
 // clang-format on
 
 // CreateControls0 makes the four panels with their members, the titles of
-// three of them and the bottom row; CreateControls1 the title of the
-// "General" panel, the refresh timer, the line across the networking panel
-// and the asynchronous command runner.
-constexpr std::size_t kMadeByCreateControls0 = 30;
+// three of them and the bottom row; CreateControls1, from its first control
+// on, the title of the "General" panel, the refresh timer, the line across
+// the networking panel and the asynchronous command runner. A control added
+// before this one is made by CreateControls0, one added after it by
+// CreateControls1.
+constexpr const char* kFirstOfCreateControls1 = "Label4";
 
 }  // namespace
 
@@ -92,12 +92,16 @@ void windowKorvaneUpdater::Layout() {
                  .DefaultLocation = 2});
 }
 
+fw::DesignParts windowKorvaneUpdater::Design() {
+  return fw::SplitBefore(kControls, kFirstOfCreateControls1);
+}
+
 void windowKorvaneUpdater::CreateControls0() {
-  fw::MakeControls(*this, std::span(kControls).first(kMadeByCreateControls0));
+  fw::MakeControls(*this, Design().First);
 }
 
 void windowKorvaneUpdater::CreateControls1() {
-  fw::MakeControls(*this, std::span(kControls).subspan(kMadeByCreateControls0));
+  fw::MakeControls(*this, Design().Second);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/control_table.h"
 #include "framework/controls.h"
 #include "framework/event_classes.h"
 #include "framework/pane_child_link.h"
@@ -66,26 +67,30 @@ class windowKorvaneUpdater : public fw::DesignedWindowClass<windowKorvaneUpdater
   fw::Line* Line1();
   fw::Shell* AsyncShell();
 
-  // Handlers, in the class's order. The panel handlers live with their
-  // features under tasks/.
-  void btncheckforupdates_Action(fw::PushButton& button);
-  void btnkorvanebackup_Action(fw::PushButton& button);
-  void btndisablenetwork_Action(fw::PushButton& button);
-  void btnenablenetwork_Action(fw::PushButton& button);
-  void btndisabledirect_Action(fw::PushButton& button);
-  void btnenabledirect_Action(fw::PushButton& button);
-  void btneditdirectconfig_Action(fw::PushButton& button);
-  void btnenablegpstime_Action(fw::PushButton& button);
-  void btndisablegpstime_Action(fw::PushButton& button);
-  void btn_configgps_Action(fw::PushButton& button);
-  void btnhelp_Action(fw::PushButton& button);
-  void btnabout_Action(fw::PushButton& button);
-  void btnquit_Action(fw::PushButton& button);
-  void btnenablemausberry_Action(fw::PushButton& button);
-  void btndisablemausberry_Action(fw::PushButton& button);
-  void btn_configdelay_Action(fw::PushButton& button);
-  void Timer1_Action(fw::Timer& timer);
-  void Event_Open() override;
+  // Handlers, in the class's order, each with the file it is written in: the
+  // panel handlers live with their features under tasks/.
+  void btncheckforupdates_Action(fw::PushButton& button);   // tasks/updates.cc
+  void btnkorvanebackup_Action(fw::PushButton& button);     // tasks/backup.cc
+  void btndisablenetwork_Action(fw::PushButton& button);    // tasks/networking.cc
+  void btnenablenetwork_Action(fw::PushButton& button);     // tasks/networking.cc
+  void btndisabledirect_Action(fw::PushButton& button);     // tasks/direct.cc
+  void btnenabledirect_Action(fw::PushButton& button);      // tasks/direct.cc
+  void btneditdirectconfig_Action(fw::PushButton& button);  // tasks/editor.cc
+  void btnenablegpstime_Action(fw::PushButton& button);     // tasks/gps_time.cc
+  void btndisablegpstime_Action(fw::PushButton& button);    // tasks/gps_time.cc
+  void btn_configgps_Action(fw::PushButton& button);        // tasks/gps_device.cc
+  void btnhelp_Action(fw::PushButton& button);              // windows/windowKorvaneUpdater.cc
+  void btnabout_Action(fw::PushButton& button);             // windows/windowKorvaneUpdater.cc
+  void btnquit_Action(fw::PushButton& button);              // windows/windowKorvaneUpdater.cc
+  void btnenablemausberry_Action(fw::PushButton& button);   // tasks/mausberry.cc
+  void btndisablemausberry_Action(fw::PushButton& button);  // tasks/mausberry.cc
+  void btn_configdelay_Action(fw::PushButton& button);      // tasks/shutdown_delay.cc
+  void Timer1_Action(fw::Timer& timer);                     // windows/windowKorvaneUpdater.cc
+  void Event_Open() override;                               // windows/windowKorvaneUpdater.cc
+
+  // The design of the controls in creation order, in the two parts that
+  // CreateControls0 and CreateControls1 make; the second starts at "Label4".
+  static fw::DesignParts Design();
 
  protected:
   void Layout() override;
