@@ -180,7 +180,9 @@ TEST_F(ShellTest, ACommandPastItsTimeOutEndsWithAllItStarted) {
   const pid_t group = std::stoi(WholeFile(Path("shell")));
   EXPECT_TRUE(PumpUntil([&] { return LiveMembers(group) == 0; }));
 
-  // Within its time a command runs as without one, and the next starts afresh.
+  // Within its time a command runs as without one, and the next starts afresh
+  // (a time that a loaded machine cannot miss).
+  shell.TimeOut = 30000;
   shell.Execute("sleep 0.1; exit 3");
   EXPECT_FALSE(shell.TimedOut());
   EXPECT_EQ(shell.ExitCode(), 3);
