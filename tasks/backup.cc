@@ -94,6 +94,13 @@ void RemoveUnfinishedArchives() {
   }
 }
 
+// A symbolic link (or a chain of them) that ends at a folder.
+bool IsLinkToFolder(const std::string& path) {
+  struct stat link, target;
+  return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+         ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+}
+
 // Makes a new, empty file that only root may read or write: 0, or the
 // error number when it cannot.
 int CreateRootOnly(const std::string& path) {
@@ -112,9 +119,17 @@ bool ArchiveFolder(const std::string& folder, const std::string& archive) {
     globalproperties::ShowErrorReport(error, globalproperties::kBackupErrorPrefix);
     return false;
   }
-  // The folder's path is absolute, so it can never be taken for an option.
   const std::unique_ptr<fw::Shell> tar = globalproperties::NewCommandRunner();
-  tar->Execute("tar cf " + unfinished + " " + fw::ShellQuote(folder));
+  // tar keeps a link that it is given as a link. Through "/." it reads the
+  // folder that a link names; the transform takes the "/." out of the member
+  // names again (not out of link targets), so they are those of a real folder
+  // at the chosen path. Links inside the folder stay links.
+  const std::string source =
+      IsLinkToFolder(folder)
+          ? R"x( --transform='s,/\.\(/\|$\),\1,rhS' )x" + fw::ShellQuote(folder + "/.")
+          : " " + fw::ShellQuote(folder);
+  // The folder's path is absolute, so it can never be taken for an option.
+  tar->Execute("tar cf " + unfinished + source);
   if (tar->ExitCode() != 0 && tar->ExitCode() != kTarFilesChanged) {
     fw::RemovePath(unfinished);
     globalproperties::ShowErrorReport(tar->ErrorCode(), globalproperties::kBackupErrorPrefix);
