@@ -86,15 +86,30 @@ ScriptRun ProbeDirect(bool& hotspot, bool& direct) {
 void ShowNetworking(bool internet, bool direct) {
   if (internet && direct) fw::MsgBox("I'm confused. Dont know current status! Tell Tavrin!");
 
-  // Networking wins over direct; with neither on, either can be enabled.
-  const bool neither = !internet && !direct;
-  const bool directOnly = direct && !internet;
-  Main()->networkingenabled()->SetFillColor(internet ? kOn : kOff);
-  Main()->btndisablenetwork()->SetEnabled(internet);
-  Main()->btnenablenetwork()->SetEnabled(neither);
-  Main()->directenabled()->SetFillColor(directOnly ? kOn : kOff);
-  Main()->btnenabledirect()->SetEnabled(neither);
-  Main()->btndisabledirect()->SetEnabled(directOnly);
+  // First the state of neither being on, in which either can be enabled.
+  Main()->networkingenabled()->SetFillColor(kOff);
+  Main()->btndisablenetwork()->SetEnabled(false);
+  Main()->btnenablenetwork()->SetEnabled(true);
+  Main()->directenabled()->SetFillColor(kOff);
+  Main()->btnenabledirect()->SetEnabled(true);
+  Main()->btndisabledirect()->SetEnabled(false);
+
+  // Networking wins over direct.
+  if (internet) {
+    Main()->networkingenabled()->SetFillColor(kOn);
+    Main()->btndisablenetwork()->SetEnabled(true);
+    Main()->btnenablenetwork()->SetEnabled(false);
+    Main()->directenabled()->SetFillColor(kOff);
+    Main()->btnenabledirect()->SetEnabled(false);
+    Main()->btndisabledirect()->SetEnabled(false);
+  } else if (direct) {
+    Main()->directenabled()->SetFillColor(kOn);
+    Main()->btnenabledirect()->SetEnabled(false);
+    Main()->btndisabledirect()->SetEnabled(true);
+    Main()->networkingenabled()->SetFillColor(kOff);
+    Main()->btndisablenetwork()->SetEnabled(false);
+    Main()->btnenablenetwork()->SetEnabled(false);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <glibmm/shell.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -219,6 +220,30 @@ TEST_F(BackupTest, AChosenLinkToAFolderIsArchivedAsTheFolderItself) {
                               " -C /root/unpacked && diff -r --no-dereference /root/unpacked" +
                               chosen + " " + real + " && echo same"),
               "same\n")
+        << archive;
+  }
+}
+
+// One backup reads the clock once: both archives carry that one stamp, also
+// when the clock has moved on by the second archive. Both are plain,
+// uncompressed tar files.
+TEST_F(BackupTest, BothArchivesOfOneBackupShareOneStampAndArePlainTar) {
+  auto readings = std::make_shared<int>(0);
+  fw::DateTime::SetClockForTesting([readings] {
+    fw::DateTime now = kClock;
+    now.Second += (*readings)++;
+    return now;
+  });
+  Answer(kTs, kTsp);
+
+  ASSERT_TRUE(windowKorvaneUpdater::Instance()->btnkorvanebackup()->Push());
+
+  EXPECT_EQ(Shown().back(), kComplete);
+  EXPECT_EQ(Backups(), Sorted({kTsArchive, kTspArchive}));
+  for (const std::string& archive : {kTsArchive, kTspArchive}) {
+    // The tar header's magic, where a compressed file holds compressed data.
+    EXPECT_EQ(SimPi::ShOutput("dd if=" + kBackups + "/" + archive + " bs=1 skip=257 count=5"),
+              "ustar")
         << archive;
   }
 }
