@@ -21,6 +21,7 @@
 #include "tests/support/expected.h"
 #include "tests/support/korvane_test.h"
 #include "tests/support/step_scripts.h"
+#include "tests/support/without_permission_override.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -170,6 +171,22 @@ TEST_F(SelectionTest, DeviceScanListsDevicesWithASerialButNoInputDevices) {
     EXPECT_FALSE(SimPi::Exists("/tmp/devicelist.txt"));
     EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
   }
+}
+
+// A device list that cannot be read: the error is told, and the list is
+// removed all the same.
+TEST_F(SelectionTest, AnUnreadableDeviceListIsToldAndRemovedAllTheSame) {
+  W& main = FreshMain();
+  SimPi::Ctl("before \"rm /tmp/1.sh\" \"chmod 000 /tmp/devicelist.txt\"");
+  {
+    const testing_support::WithoutPermissionOverride noOverride;
+    ASSERT_TRUE(main.btn_configgps()->Push());
+  }
+
+  EXPECT_EQ(Shown(), std::vector<std::string>{"MessageBox: An exception of class IOException was "
+                                              "not handled: Could not open /tmp/devicelist.txt: "
+                                              "Permission denied"});
+  EXPECT_FALSE(SimPi::Exists("/tmp/devicelist.txt"));
 }
 
 // "C" refreshes the status, then shows its window: the GPS list is filled
