@@ -430,6 +430,45 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
   EXPECT_FALSE(globalproperties::GpsDeviceEditLine(std::string("a\0b", 3)));
 }
 
+// SELECT stages the choice (or refuses it) and closes its window: no status
+// refresh follows, whatever the outcome.
+TEST_F(SelectionTest, NoStatusRefreshFollowsSelect) {
+  struct Case {
+    const char* name;
+    std::function<fw::PushButton*(W&)> button;
+    std::function<void()> select;
+    std::string shown = {};  // what SELECT tells, if anything
+  };
+  const std::vector<Case> cases = {
+      {.name = "Select GPS, the listed receiver",
+       .button = [](W& main) { return main.btn_configgps(); },
+       .select = [] { Choose<Gps>(kReceiverRow); }},
+      {.name = "Select Shutdown Delay, row 3",
+       .button = [](W& main) { return main.btn_configdelay(); },
+       .select = [] { Choose<Delay>("3"); }},
+      {.name = "Select Shutdown Delay, the prompt row",
+       .button = [](W& main) { return main.btn_configdelay(); },
+       .select = [] { Choose<Delay>("Select a Delay in Minutes"); },
+       .shown = "MsgBox: You need to select a number, duh!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& main = FreshMain();
+    ASSERT_TRUE(c.button(main)->Push());
+    SimPi::ClearCommands();
+    Ui().shown.clear();
+
+    c.select();
+    testing_support::PumpPending();
+
+    EXPECT_EQ(Shown(), c.shown.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{c.shown});
+    // Every refresh asks systemctl for the services' state and pings.
+    EXPECT_EQ(testing_support::CommandsMatching(SimPi::Commands(), {"systemctl status", "ping"}),
+              std::vector<std::string>{});
+  }
+}
+
 TEST_F(SelectionTest, EnableRunsOnlyTheProgramsOwnStagedScript) {
   const std::string delay7 = "#!/bin/bash\nsed -i -r 's/delay=.*/delay=7/g' /etc/switch.sh\n";
   // Puts the content at "/tmp/2.sh" as root, then runs the command on it.
