@@ -196,13 +196,17 @@ std::vector<std::string> TreeListAt(const std::string& real, const std::string& 
 TEST_F(BackupTest, AChosenLinkToAFolderIsArchivedAsTheFolderItself) {
   const std::string realTs = "/home/tunes/TunerStudio";
   const std::string realTsp = "/home/tunes/Projects";
-  ASSERT_EQ(SimPi::Sh("mkdir /home/tunes && mv " + kTs + " " + realTs + " && mv " + kTsp + " " +
-                      realTsp + " && ln -s " + realTs + " " + kTs +
-                      " && ln -s ../tunes/Projects /home/pi/tsp && ln -s tsp " + kTsp +
-                      " && cd " + realTs +
-                      " && ln -s TunerStudio.properties current.properties"
-                      " && ln -s " +
-                      realTs + "/restoreFiles latest && ln TunerStudio.properties copy.properties"),
+  ASSERT_EQ(
+      SimPi::Sh("mkdir /home/tunes && mv " + kTs + " " + realTs + " && mv " + kTsp + " " + realTsp),
+      0);
+  // An absolute link, and a relative one through another link.
+  ASSERT_EQ(SimPi::Sh("ln -s " + realTs + " " + kTs +
+                      " && ln -s ../tunes/Projects /home/pi/tsp && ln -s tsp " + kTsp),
+            0);
+  // Inside: links to a file and to a folder, and a hard link.
+  ASSERT_EQ(SimPi::Sh("cd " + realTs + " && ln -s TunerStudio.properties current.properties && " +
+                      "ln -s " + realTs + "/restoreFiles latest && " +
+                      "ln TunerStudio.properties copy.properties"),
             0);
   Answer(kTs, kTsp);
 

@@ -461,8 +461,8 @@ TEST_F(SelectionTest, NoStatusRefreshFollowsSelect) {
     c.select();
     testing_support::PumpPending();
 
-    EXPECT_EQ(Shown(), c.shown.empty() ? std::vector<std::string>{}
-                                       : std::vector<std::string>{c.shown});
+    EXPECT_EQ(Shown(),
+              c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
     // Every refresh asks systemctl for the services' state and pings.
     EXPECT_EQ(testing_support::CommandsMatching(SimPi::Commands(), {"systemctl status", "ping"}),
               std::vector<std::string>{});
