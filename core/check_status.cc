@@ -83,32 +83,33 @@ ScriptRun ProbeDirect(bool& hotspot, bool& direct) {
   return run;
 }
 
+// The normal networking lamp and its two buttons, in this order.
+void ShowNormalNetworking(fw::Color lamp, bool disable, bool enable) {
+  Main()->networkingenabled()->SetFillColor(lamp);
+  Main()->btndisablenetwork()->SetEnabled(disable);
+  Main()->btnenablenetwork()->SetEnabled(enable);
+}
+
+// The direct connection's lamp and its two buttons, in this order.
+void ShowDirectConnection(fw::Color lamp, bool enable, bool disable) {
+  Main()->directenabled()->SetFillColor(lamp);
+  Main()->btnenabledirect()->SetEnabled(enable);
+  Main()->btndisabledirect()->SetEnabled(disable);
+}
+
 void ShowNetworking(bool internet, bool direct) {
   if (internet && direct) fw::MsgBox("I'm confused. Dont know current status! Tell Tavrin!");
 
-  // First the state of neither being on, in which either can be enabled.
-  Main()->networkingenabled()->SetFillColor(kOff);
-  Main()->btndisablenetwork()->SetEnabled(false);
-  Main()->btnenablenetwork()->SetEnabled(true);
-  Main()->directenabled()->SetFillColor(kOff);
-  Main()->btnenabledirect()->SetEnabled(true);
-  Main()->btndisabledirect()->SetEnabled(false);
-
-  // Networking wins over direct.
+  // First the state of neither being on, in which either can be enabled;
+  // then networking, which wins over direct, or direct.
+  ShowNormalNetworking(kOff, false, true);
+  ShowDirectConnection(kOff, true, false);
   if (internet) {
-    Main()->networkingenabled()->SetFillColor(kOn);
-    Main()->btndisablenetwork()->SetEnabled(true);
-    Main()->btnenablenetwork()->SetEnabled(false);
-    Main()->directenabled()->SetFillColor(kOff);
-    Main()->btnenabledirect()->SetEnabled(false);
-    Main()->btndisabledirect()->SetEnabled(false);
+    ShowNormalNetworking(kOn, true, false);
+    ShowDirectConnection(kOff, false, false);
   } else if (direct) {
-    Main()->directenabled()->SetFillColor(kOn);
-    Main()->btnenabledirect()->SetEnabled(false);
-    Main()->btndisabledirect()->SetEnabled(true);
-    Main()->networkingenabled()->SetFillColor(kOff);
-    Main()->btndisablenetwork()->SetEnabled(false);
-    Main()->btnenablenetwork()->SetEnabled(false);
+    ShowDirectConnection(kOn, false, true);
+    ShowNormalNetworking(kOff, false, false);
   }
 }
 
