@@ -83,18 +83,34 @@ ScriptRun ProbeDirect(bool& hotspot, bool& direct) {
   return run;
 }
 
+// The normal networking lamp and its two buttons, in this order.
+void ShowNormalNetworking(fw::Color lamp, bool disable, bool enable) {
+  Main()->networkingenabled()->SetFillColor(lamp);
+  Main()->btndisablenetwork()->SetEnabled(disable);
+  Main()->btnenablenetwork()->SetEnabled(enable);
+}
+
+// The direct connection's lamp and its two buttons, in this order.
+void ShowDirectConnection(fw::Color lamp, bool enable, bool disable) {
+  Main()->directenabled()->SetFillColor(lamp);
+  Main()->btnenabledirect()->SetEnabled(enable);
+  Main()->btndisabledirect()->SetEnabled(disable);
+}
+
 void ShowNetworking(bool internet, bool direct) {
   if (internet && direct) fw::MsgBox("I'm confused. Dont know current status! Tell Tavrin!");
 
-  // Networking wins over direct; with neither on, either can be enabled.
-  const bool neither = !internet && !direct;
-  const bool directOnly = direct && !internet;
-  Main()->networkingenabled()->SetFillColor(internet ? kOn : kOff);
-  Main()->btndisablenetwork()->SetEnabled(internet);
-  Main()->btnenablenetwork()->SetEnabled(neither);
-  Main()->directenabled()->SetFillColor(directOnly ? kOn : kOff);
-  Main()->btnenabledirect()->SetEnabled(neither);
-  Main()->btndisabledirect()->SetEnabled(directOnly);
+  // First the state of neither being on, in which either can be enabled;
+  // then networking, which wins over direct, or direct.
+  ShowNormalNetworking(kOff, false, true);
+  ShowDirectConnection(kOff, true, false);
+  if (internet) {
+    ShowNormalNetworking(kOn, true, false);
+    ShowDirectConnection(kOff, false, false);
+  } else if (direct) {
+    ShowDirectConnection(kOn, false, true);
+    ShowNormalNetworking(kOff, false, false);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ constexpr std::string_view kUnfinished = ".unfinished";
 // is whole, but those files may not be.
 constexpr int kTarFilesChanged = 1;
 
+// tar's option that takes the "/." after a folder out of the member names
+// (and hard link targets), never out of symbolic link targets:
+// "home/pi/TunerStudio/./a" becomes "home/pi/TunerStudio/a".
+constexpr const char* kDotOutOfNames = R"(--transform='s,/\.\(/\|$\),\1,rhS')";
+
 // Month, day and year, "_", hour, minute and second, each in plain decimal:
 // 3 July 2021 at 14:05:09 gives 732021_1459.
 std::string BackupStamp(const fw::DateTime& t) {
@@ -94,6 +99,13 @@ void RemoveUnfinishedArchives() {
   }
 }
 
+// A symbolic link (or a chain of them) that ends at a folder.
+bool IsLinkToFolder(const std::string& path) {
+  struct stat link, target;
+  return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+         ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+}
+
 // Makes a new, empty file that only root may read or write: 0, or the
 // error number when it cannot.
 int CreateRootOnly(const std::string& path) {
@@ -112,9 +124,15 @@ bool ArchiveFolder(const std::string& folder, const std::string& archive) {
     globalproperties::ShowErrorReport(error, globalproperties::kBackupErrorPrefix);
     return false;
   }
-  // The folder's path is absolute, so it can never be taken for an option.
   const std::unique_ptr<fw::Shell> tar = globalproperties::NewCommandRunner();
-  tar->Execute("tar cf " + unfinished + " " + fw::ShellQuote(folder));
+  // tar keeps a link that it is given as a link. Through "/." it reads the
+  // folder that a link names, and kDotOutOfNames names the members as a real
+  // folder at the chosen path would. Links inside the folder stay links.
+  const std::string source = IsLinkToFolder(folder)
+                                 ? std::string(kDotOutOfNames) + " " + fw::ShellQuote(folder + "/.")
+                                 : fw::ShellQuote(folder);
+  // The folder's path is absolute, so it can never be taken for an option.
+  tar->Execute("tar cf " + unfinished + " " + source);
   if (tar->ExitCode() != 0 && tar->ExitCode() != kTarFilesChanged) {
     fw::RemovePath(unfinished);
     globalproperties::ShowErrorReport(tar->ErrorCode(), globalproperties::kBackupErrorPrefix);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,30 @@
 #include "framework/files.h"
 #include "framework/text.h"
 #include "windows/windowKorvaneUpdater.h"
+
+namespace {
+
+// Adds the lines of the device list to the Select GPS window's list.
+void FillDeviceList() {
+  // Only the list that the scan itself wrote is read: root's own regular file.
+  if (const std::optional<fw::FolderItem> item =
+          fw::FolderItem::FromPath(globalproperties::workfiles::kDeviceList)) {
+    if (std::unique_ptr<fw::TextInputStream> in =
+            fw::TextInputStream::OpenOwned(*item, ::geteuid())) {
+      in->Encoding = fw::Encodings::UTF8;
+      while (!in->EndOfFile()) {
+        const std::string line = in->ReadLine();
+        // Input devices (keyboards, mice) are no GPS receivers.
+        if (fw::IndexOf(line, "input") <= 0) {
+          window_select_usb_gps::Instance()->devicelist()->AddRow(line);
+        }
+      }
+      in->Close();
+    }
+  }
+}
+
+}  // namespace
 
 void windowKorvaneUpdater::btn_configgps_Action(fw::PushButton&) {
   globalproperties::find_gps();
@@ -42,20 +67,14 @@ void globalproperties::find_gps() {
   if (run.Status != 0) ShowErrorReport(run.ErrorCode);
 
   window_select_usb_gps::Instance()->devicelist()->RemoveAllRows();
-  // Only the list that the scan itself wrote is read: root's own regular file.
-  if (const std::optional<fw::FolderItem> item = fw::FolderItem::FromPath(workfiles::kDeviceList)) {
-    if (std::unique_ptr<fw::TextInputStream> in =
-            fw::TextInputStream::OpenOwned(*item, ::geteuid())) {
-      in->Encoding = fw::Encodings::UTF8;
-      while (!in->EndOfFile()) {
-        const std::string line = in->ReadLine();
-        // Input devices (keyboards, mice) are no GPS receivers.
-        if (fw::IndexOf(line, "input") <= 0) {
-          window_select_usb_gps::Instance()->devicelist()->AddRow(line);
-        }
-      }
-      in->Close();
-    }
+  // The list is removed also when it could not be read; the failure is told
+  // after that, as it would have been.
+  std::exception_ptr readFailure;
+  try {
+    FillDeviceList();
+  } catch (...) {
+    readFailure = std::current_exception();
   }
   run.Runner->Execute("rm " + workfiles::kDeviceList);
+  if (readFailure) std::rethrow_exception(readFailure);
 }

@@ -4,9 +4,11 @@
 #include <glibmm/shell.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/globalproperties.h"
@@ -176,6 +178,77 @@ TEST_F(BackupTest, EachChosenFolderGetsAnArchiveHoldingExactlyThatFolder) {
       EXPECT_EQ(SimPi::ShOutput("stat -c '%U %a %F' " + kBackups), "root 700 directory\n");
     }
     EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
+  }
+}
+
+// The member names of an archive of `real` made at the path `chosen`, as a
+// real folder there would give them.
+std::vector<std::string> TreeListAt(const std::string& real, const std::string& chosen) {
+  std::vector<std::string> names;
+  for (const std::string& name : Lines(SimPi::ShOutput("cd " + Q(real) + " && find ."))) {
+    names.push_back(chosen.substr(1) + name.substr(1));
+  }
+  return Sorted(names);
+}
+
+// A chosen folder that is a link to the real folder elsewhere is archived as
+// that folder, under the chosen path; the links inside it stay links.
+TEST_F(BackupTest, AChosenLinkToAFolderIsArchivedAsTheFolderItself) {
+  const std::string realTs = "/home/tunes/TunerStudio";
+  const std::string realTsp = "/home/tunes/Projects";
+  ASSERT_EQ(
+      SimPi::Sh("mkdir /home/tunes && mv " + kTs + " " + realTs + " && mv " + kTsp + " " + realTsp),
+      0);
+  // An absolute link, and a relative one through another link.
+  ASSERT_EQ(SimPi::Sh("ln -s " + realTs + " " + kTs +
+                      " && ln -s ../tunes/Projects /home/pi/tsp && ln -s tsp " + kTsp),
+            0);
+  // Inside: links to a file and to a folder, and a hard link.
+  ASSERT_EQ(SimPi::Sh("cd " + realTs + " && ln -s TunerStudio.properties current.properties && " +
+                      "ln -s " + realTs + "/restoreFiles latest && " +
+                      "ln TunerStudio.properties copy.properties"),
+            0);
+  Answer(kTs, kTsp);
+
+  ASSERT_TRUE(windowKorvaneUpdater::Instance()->btnkorvanebackup()->Push());
+
+  EXPECT_EQ(Shown().back(), kComplete);
+  EXPECT_EQ(Backups(), Sorted({kTsArchive, kTspArchive}));
+  EXPECT_EQ(ArchiveList(kBackups + "/" + kTsArchive), TreeListAt(realTs, kTs));
+  EXPECT_EQ(ArchiveList(kBackups + "/" + kTspArchive), TreeListAt(realTsp, kTsp));
+  // Unpacked, each is the real folder: every file's content, and the links
+  // inside as links.
+  for (const auto& [archive, chosen, real] :
+       {std::tuple{kTsArchive, kTs, realTs}, std::tuple{kTspArchive, kTsp, realTsp}}) {
+    EXPECT_EQ(SimPi::ShOutput("mkdir -p /root/unpacked && tar xf " + kBackups + "/" + archive +
+                              " -C /root/unpacked && diff -r --no-dereference /root/unpacked" +
+                              chosen + " " + real + " && echo same"),
+              "same\n")
+        << archive;
+  }
+}
+
+// One backup reads the clock once: both archives carry that one stamp, also
+// when the clock has moved on by the second archive. Both are plain,
+// uncompressed tar files.
+TEST_F(BackupTest, BothArchivesOfOneBackupShareOneStampAndArePlainTar) {
+  auto readings = std::make_shared<int>(0);
+  fw::DateTime::SetClockForTesting([readings] {
+    fw::DateTime now = kClock;
+    now.Second += (*readings)++;
+    return now;
+  });
+  Answer(kTs, kTsp);
+
+  ASSERT_TRUE(windowKorvaneUpdater::Instance()->btnkorvanebackup()->Push());
+
+  EXPECT_EQ(Shown().back(), kComplete);
+  EXPECT_EQ(Backups(), Sorted({kTsArchive, kTspArchive}));
+  for (const std::string& archive : {kTsArchive, kTspArchive}) {
+    // The tar header's magic, where a compressed file holds compressed data.
+    EXPECT_EQ(SimPi::ShOutput("dd if=" + kBackups + "/" + archive + " bs=1 skip=257 count=5"),
+              "ustar")
+        << archive;
   }
 }
 

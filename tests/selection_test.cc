@@ -21,6 +21,7 @@
 #include "tests/support/expected.h"
 #include "tests/support/korvane_test.h"
 #include "tests/support/step_scripts.h"
+#include "tests/support/without_permission_override.h"
 #include "windows/windowKorvaneUpdater.h"
 
 namespace {
@@ -170,6 +171,22 @@ TEST_F(SelectionTest, DeviceScanListsDevicesWithASerialButNoInputDevices) {
     EXPECT_FALSE(SimPi::Exists("/tmp/devicelist.txt"));
     EXPECT_FALSE(SimPi::Exists("/tmp/1.sh"));
   }
+}
+
+// A device list that cannot be read: the error is told, and the list is
+// removed all the same.
+TEST_F(SelectionTest, AnUnreadableDeviceListIsToldAndRemovedAllTheSame) {
+  W& main = FreshMain();
+  SimPi::Ctl("before \"rm /tmp/1.sh\" \"chmod 000 /tmp/devicelist.txt\"");
+  {
+    const testing_support::WithoutPermissionOverride noOverride;
+    ASSERT_TRUE(main.btn_configgps()->Push());
+  }
+
+  EXPECT_EQ(Shown(), std::vector<std::string>{"MessageBox: An exception of class IOException was "
+                                              "not handled: Could not open /tmp/devicelist.txt: "
+                                              "Permission denied"});
+  EXPECT_FALSE(SimPi::Exists("/tmp/devicelist.txt"));
 }
 
 // "C" refreshes the status, then shows its window: the GPS list is filled
@@ -411,6 +428,45 @@ TEST_F(SelectionTest, EachChoiceStagesExactlyItsEditAndNothingElseRuns) {
   }
   // A NUL can never come from the box, but is refused all the same.
   EXPECT_FALSE(globalproperties::GpsDeviceEditLine(std::string("a\0b", 3)));
+}
+
+// SELECT stages the choice (or refuses it) and closes its window: no status
+// refresh follows, whatever the outcome.
+TEST_F(SelectionTest, NoStatusRefreshFollowsSelect) {
+  struct Case {
+    const char* name;
+    std::function<fw::PushButton*(W&)> button;
+    std::function<void()> select;
+    std::string shown = {};  // what SELECT tells, if anything
+  };
+  const std::vector<Case> cases = {
+      {.name = "Select GPS, the listed receiver",
+       .button = [](W& main) { return main.btn_configgps(); },
+       .select = [] { Choose<Gps>(kReceiverRow); }},
+      {.name = "Select Shutdown Delay, row 3",
+       .button = [](W& main) { return main.btn_configdelay(); },
+       .select = [] { Choose<Delay>("3"); }},
+      {.name = "Select Shutdown Delay, the prompt row",
+       .button = [](W& main) { return main.btn_configdelay(); },
+       .select = [] { Choose<Delay>("Select a Delay in Minutes"); },
+       .shown = "MsgBox: You need to select a number, duh!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W& main = FreshMain();
+    ASSERT_TRUE(c.button(main)->Push());
+    SimPi::ClearCommands();
+    Ui().shown.clear();
+
+    c.select();
+    testing_support::PumpPending();
+
+    EXPECT_EQ(Shown(),
+              c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
+    // Every refresh asks systemctl for the services' state and pings.
+    EXPECT_EQ(testing_support::CommandsMatching(SimPi::Commands(), {"systemctl status", "ping"}),
+              std::vector<std::string>{});
+  }
 }
 
 TEST_F(SelectionTest, EnableRunsOnlyTheProgramsOwnStagedScript) {
