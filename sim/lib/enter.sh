@@ -58,6 +58,12 @@ done
 mount -t tmpfs -o mode=1777,nosuid,nodev sim-shm /dev/shm
 mount -t tmpfs -o mode=1777,nosuid,nodev sim-vartmp /var/tmp
 
+# /var/lib (where the updater keeps its /tmp) gets a throw-away layer for the
+# life of the Pi. ctl reset leaves it: a test's own /tmp lives in it.
+mkdir -p $BASE/layers/varlib/upper $BASE/layers/varlib/work
+mount -t overlay sim-varlib \
+    -o lowerdir=/var/lib,upperdir=$BASE/layers/varlib/upper,workdir=$BASE/layers/varlib/work /var/lib
+
 # The stubs come first on root's PATH.
 mount --bind "$SIM_DIR/stubs" /usr/local/sbin
 mount -o remount,bind,ro /usr/local/sbin
