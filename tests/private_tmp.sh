@@ -252,9 +252,11 @@ wait "$pid"
 
 # --- What of the shared /tmp is bound back, and what never is ---------------
 as_other() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
-rm -rf /tmp/a /tmp/x.txt /tmp/xauth-other
+rm -rf /tmp/a /tmp/x.txt /tmp/xauth-other /tmp/xauth-root /tmp/xauth-link
 as_other ln -s /etc /tmp/a
 echo "ENABLED" > /tmp/x.txt
+echo "root" > /tmp/xauth-root
+ln /tmp/xauth-root /tmp/xauth-link
 as_other sh -c 'echo "other" > /tmp/xauth-other'
 # kept DESCRIPTION EXPECTED PATH ENV...: whether the program started with ENV
 # sees the shared /tmp's PATH (the same file) in its own /tmp.
@@ -272,6 +274,7 @@ kept() {
 kept "X authority through a link" not /tmp/a/shadow XAUTHORITY=/tmp/a/shadow
 kept "X authority at a work file's name" not /tmp/x.txt XAUTHORITY=/tmp/x.txt
 check "the shared file at that name untouched" ENABLED "$(cat /tmp/x.txt)"
+kept "X authority with a second link" not /tmp/xauth-link XAUTHORITY=/tmp/xauth-link
 kept "another user's X authority" not /tmp/xauth-other XAUTHORITY=/tmp/xauth-other
 kept "the X authority of the user who asked for root" kept /tmp/xauth-other \
     XAUTHORITY=/tmp/xauth-other SUDO_UID=65534
