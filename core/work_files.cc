@@ -55,9 +55,9 @@ bool AnotherCopyRuns() {
 }
 
 bool IsWorkFileName(const std::string& name) {
-  for (const std::string* file : {&kStepScript, &kStagedScript, &kResultFile, &kSecondResultFile,
-                                  &kDeviceList, &kHotspotNameFile, &kHotspotPassphraseFile,
-                                  &kUpdateScript}) {
+  for (const std::string* file :
+       {&kStepScript, &kStagedScript, &kResultFile, &kSecondResultFile, &kDeviceList,
+        &kHotspotNameFile, &kHotspotPassphraseFile, &kUpdateScript}) {
     if ("/tmp/" + name == *file) return true;
   }
   return name.starts_with(kRunFolderPrefix);

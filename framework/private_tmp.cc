@@ -49,6 +49,15 @@ UniqueFd OpenFolderIn(int dir, const std::string& name) {
   return UniqueFd(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+std::string CannotOpenFolder(const std::string& at, int error) {
+  return error == ENOTDIR || error == ELOOP
+             ? at + " is not a folder (a link or a file stands there)"
+             : Why("Cannot open " + at, error);
+}
+
+// The parent keeps everyone but its user out.
+constexpr mode_t kParentMode = 0700;
+
 // The folder `name` in the folder open at `dir` (shown as `at`), made when
 // missing, this process's user's and with the mode given. Sets `why` and gives
 // an invalid descriptor when it cannot.
@@ -61,9 +70,7 @@ UniqueFd OwnFolderIn(int dir, const std::string& name, const std::string& at, mo
   UniqueFd folder = OpenFolderIn(dir, name);
   struct stat st {};
   if (!folder.Valid()) {
-    why = errno == ENOTDIR || errno == ELOOP
-              ? at + " is not a folder (a link or a file stands there)"
-              : Why("Cannot open " + at, errno);
+    why = CannotOpenFolder(at, errno);
   } else if (::fstat(folder.Get(), &st) != 0) {
     why = Why("Cannot examine " + at, errno);
   } else if (st.st_uid != ::geteuid()) {
@@ -92,8 +99,7 @@ UniqueFd OpenParent(const std::string& path, std::string& name, std::string& why
     UniqueFd next = OpenFolderIn(dir.Get(), (*names)[i]);
     struct stat st {};
     if (!next.Valid() || ::fstat(next.Get(), &st) != 0) {
-      why = errno == ENOTDIR || errno == ELOOP ? at + " is not a folder (a link or a file stands there)"
-                                               : Why("Cannot open " + at, errno);
+      why = CannotOpenFolder(at, errno);
       return UniqueFd();
     }
     if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
@@ -103,15 +109,15 @@ UniqueFd OpenParent(const std::string& path, std::string& name, std::string& why
     dir = std::move(next);
   }
   name = names->back();
-  return OwnFolderIn(dir.Get(), (*names)[names->size() - 2], path.substr(0, path.rfind('/')),
-                     0700, why);
+  const std::string parent = path.substr(0, path.rfind('/'));
+  return OwnFolderIn(dir.Get(), (*names)[names->size() - 2], parent, kParentMode, why);
 }
 
 // Takes the lock of the folder open at `parent` for one process at a time.
 // Sets `inUse` when another process holds it, or `why` when it cannot.
 UniqueFd TakeLock(int parent, const std::string& at, bool& inUse, std::string& why) {
-  UniqueFd lock(::openat(parent, "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                         0600));
+  UniqueFd lock(
+      ::openat(parent, "lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   struct stat st {};
   if (!lock.Valid() || ::fstat(lock.Get(), &st) != 0) {
     why = Why("Cannot open " + at + "/lock", errno);
@@ -152,7 +158,8 @@ std::optional<std::string> EmptyAfterRestart(int parent, int folder, const std::
   if (ReadSmallFile(parent, kRecordedBootId) == boot) return std::nullopt;
   if (!EmptyFolder(folder)) return Why("Cannot empty " + at, errno);
   UniqueFd record(::openat(parent, kRecordedBootId,
-                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                           0600));
   if (!record.Valid() ||
       ::write(record.Get(), boot->data(), boot->size()) != static_cast<ssize_t>(boot->size()) ||
       record.Reset() != 0) {

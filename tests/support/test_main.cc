@@ -38,7 +38,8 @@ class TmpCheckout {
   TmpCheckout() {
     for (const std::string path : {KORVANE_SOURCE_DIR, KORVANE_BINARY_DIR}) {
       if (!path.starts_with("/tmp/") || Covers(path)) continue;
-      kept_.emplace_back(path, fw::UniqueFd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
+      kept_.emplace_back(path,
+                         fw::UniqueFd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
     }
   }
   void BindBack() const {
@@ -48,7 +49,8 @@ class TmpCheckout {
         ::mkdir(path.substr(0, slash).c_str(), 0755);
       }
       const std::string source = "/proc/self/fd/" + std::to_string(fd.Get());
-      if (!fd.Valid() || ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr)) {
+      if (!fd.Valid() ||
+          ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr)) {
         ADD_FAILURE() << "cannot keep " << path << " in the private /tmp: " << std::strerror(errno);
       }
     }
