@@ -28,18 +28,25 @@ std::string Why(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
 }
 
+// The pieces of the text between the separators.
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  std::string::size_type start = 0;
+  while (start <= text.size()) {
+    const std::string::size_type end = std::min(text.find(separator, start), text.size());
+    pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
 // The names of an absolute path's components; nothing for a path that is not
 // absolute or holds an empty, "." or ".." component.
 std::optional<std::vector<std::string>> Components(const std::string& path) {
   if (path.empty() || path[0] != '/') return std::nullopt;
-  std::vector<std::string> names;
-  std::string::size_type start = 1;
-  while (start <= path.size()) {
-    const std::string::size_type end = std::min(path.find('/', start), path.size());
-    const std::string name = path.substr(start, end - start);
+  std::vector<std::string> names = Split(path.substr(1), '/');
+  for (const std::string& name : names) {
     if (name.empty() || name == "." || name == "..") return std::nullopt;
-    names.push_back(name);
-    start = end + 1;
   }
   return names;
 }
@@ -200,22 +207,16 @@ std::vector<uid_t> TrustedOwners() {
 // The socket files that a D-Bus address names (unix:path=...), unescaped.
 std::vector<std::string> BusSockets(const std::string& addresses) {
   std::vector<std::string> paths;
-  std::string::size_type start = 0;
-  while (start <= addresses.size()) {
-    const std::string::size_type end = std::min(addresses.find(';', start), addresses.size());
-    const std::string address = addresses.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& address : Split(addresses, ';')) {
     if (!address.starts_with("unix:")) continue;
-    std::string::size_type key = 5;
-    while (key <= address.size()) {
-      const std::string::size_type next = std::min(address.find(',', key), address.size());
-      const std::string pair = address.substr(key, next - key);
-      key = next + 1;
+    for (const std::string& pair : Split(address.substr(5), ',')) {
       if (!pair.starts_with("path=")) continue;
       std::string path;
       for (std::string::size_type i = 5; i < pair.size(); ++i) {
-        if (pair[i] == '%' && i + 2 < pair.size() && std::isxdigit(pair[i + 1]) &&
-            std::isxdigit(pair[i + 2])) {
+        const auto hex = [&pair](std::string::size_type at) {
+          return at < pair.size() && std::isxdigit(static_cast<unsigned char>(pair[at]));
+        };
+        if (pair[i] == '%' && hex(i + 1) && hex(i + 2)) {
           path += static_cast<char>(std::stoi(pair.substr(i + 1, 2), nullptr, 16));
           i += 2;
         } else {
