@@ -51,9 +51,12 @@ if [[ -n $have_x11 ]]; then
 fi
 mount -t tmpfs -o mode=0700 sim-root /root
 mount -t tmpfs -o mode=0755 sim-home /home
+# Each stays at $BASE/keep/N too, N its line of $BASE/keep/list: a test
+# binary binds one under /tmp back into its private /tmp from there.
 for i in "${!keep[@]}"; do
     mkdir -p "${keep[i]}"
-    mount --move "$BASE/keep/$i" "${keep[i]}"
+    mount --bind "$BASE/keep/$i" "${keep[i]}"
+    echo "${keep[i]}" >> $BASE/keep/list
 done
 mount -t tmpfs -o mode=1777,nosuid,nodev sim-shm /dev/shm
 mount -t tmpfs -o mode=1777,nosuid,nodev sim-vartmp /var/tmp

@@ -3,7 +3,6 @@
 // be taken without either.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "core/work_files.h"
 #include "framework/application.h"
-#include "framework/unique_fd.h"
 
 namespace {
 
@@ -30,41 +27,26 @@ bool InsideSimulatedPi() {
   return std::getenv("SIM_CTL") != nullptr && ::access("/run/sim-mounts/active", F_OK) == 0;
 }
 
-// A checkout or build under /tmp (the simulated Pi keeps it at its own path)
-// would be hidden by the private /tmp, with sim/ctl and the fixtures in it:
-// each is taken before /tmp is covered and bound back at its own path.
-class TmpCheckout {
- public:
-  TmpCheckout() {
-    for (const std::string path : {KORVANE_SOURCE_DIR, KORVANE_BINARY_DIR}) {
-      if (!path.starts_with("/tmp/") || Covers(path)) continue;
-      kept_.emplace_back(path,
-                         fw::UniqueFd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
+// A checkout under /tmp, which the simulated Pi keeps at its own path, would
+// be hidden by the private /tmp, with sim/ctl and the fixtures in it: it is
+// bound back from the Pi's second place for it, /run/sim-mounts/keep/N (N
+// its line of the list there).
+void KeepCheckoutsUnderTmp() {
+  const std::string kept = "/run/sim-mounts/keep/";
+  std::ifstream list(kept + "list");
+  int line = 0;
+  for (std::string path; std::getline(list, path); ++line) {
+    if (!path.starts_with("/tmp/")) continue;
+    for (std::string::size_type slash = 0; slash != std::string::npos;) {
+      slash = path.find('/', slash + 1);
+      ::mkdir(path.substr(0, slash).c_str(), 0755);
+    }
+    const std::string source = kept + std::to_string(line);
+    if (::mount(source.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+      ADD_FAILURE() << "cannot keep " << path << " in the private /tmp: " << std::strerror(errno);
     }
   }
-  void BindBack() const {
-    for (const auto& [path, fd] : kept_) {
-      for (std::string::size_type slash = 0; slash != std::string::npos;) {
-        slash = path.find('/', slash + 1);
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
-      }
-      const std::string source = "/proc/self/fd/" + std::to_string(fd.Get());
-      if (!fd.Valid() ||
-          ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr)) {
-        ADD_FAILURE() << "cannot keep " << path << " in the private /tmp: " << std::strerror(errno);
-      }
-    }
-  }
-
- private:
-  bool Covers(const std::string& path) const {
-    for (const auto& [kept, fd] : kept_) {
-      if (path.starts_with(kept + "/")) return true;
-    }
-    return false;
-  }
-  std::vector<std::pair<std::string, fw::UniqueFd>> kept_;
-};
+}
 
 class GtkEnvironment : public ::testing::Environment {
  public:
@@ -74,11 +56,10 @@ class GtkEnvironment : public ::testing::Environment {
       std::exit(2);
     }
     // Before GTK starts any thread.
-    const TmpCheckout checkout;
     if (const std::optional<std::string> why = globalproperties::workfiles::UsePrivateTmp()) {
       ADD_FAILURE() << *why;
     }
-    checkout.BindBack();
+    KeepCheckoutsUnderTmp();
     if (!fw::InitGui()) GTEST_SKIP() << "no display";
   }
 };
