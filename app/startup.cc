@@ -44,6 +44,12 @@ int RunKorvaneUpdater() {
   app.Constructor();
   app.SetVersion(1, 0, 0, 0, 0, "", "", "");
 
+  // Another copy runs: this one says so in one box and ends, touching
+  // nothing (no window, so no refresh and no script).
+  if (globalproperties::workfiles::AnotherCopyRuns()) {
+    return app.Run([&noScripts] { fw::MessageBox(*noScripts); });
+  }
+
   // The application's Open installs the style sheet before the default window
   // is first laid out, so every button gets exactly its designed size.
   // Without the private /tmp the window still opens (its refresh runs no

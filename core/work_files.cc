@@ -17,12 +17,23 @@ std::optional<std::string>& Refusal() {
   return refusal;
 }
 
+bool& AnotherCopy() {
+  static bool another = false;
+  return another;
+}
+
 }  // namespace
 
 std::optional<std::string> UsePrivateTmp() {
   if (!Refusal()) return std::nullopt;
-  if (const std::optional<std::string> why = fw::MakePrivateTmp(kPrivateTmp)) {
-    Refusal() = "No script will run: the program could not make its private /tmp (" + *why +
+  const fw::PrivateTmpResult made = fw::MakePrivateTmp(kPrivateTmp, IsWorkFileName);
+  if (made.state == fw::PrivateTmpState::InUse) {
+    AnotherCopy() = true;
+    Refusal() = kAlreadyRunning;
+    return Refusal();
+  }
+  if (made.state != fw::PrivateTmpState::Made) {
+    Refusal() = "No script will run: the program could not make its private /tmp (" + made.why +
                 "). It must be started as root.";
     return Refusal();
   }
@@ -37,6 +48,19 @@ void RequirePrivateTmp() {
 
 bool HavePrivateTmp() {
   return !Refusal();
+}
+
+bool AnotherCopyRuns() {
+  return AnotherCopy();
+}
+
+bool IsWorkFileName(const std::string& name) {
+  for (const std::string* file :
+       {&kStepScript, &kStagedScript, &kResultFile, &kSecondResultFile, &kDeviceList,
+        &kHotspotNameFile, &kHotspotPassphraseFile, &kUpdateScript}) {
+    if ("/tmp/" + name == *file) return true;
+  }
+  return name.starts_with(kRunFolderPrefix);
 }
 
 bool IsOwnFile(const struct stat& st) {

@@ -1,11 +1,12 @@
 // The program's work files: "/tmp/1.sh", the result files, "/tmp/2.sh" and
 // the rest keep their paths, but /tmp is the program's own. At start the
-// program gets a mount namespace of its own in which /tmp is a folder under
-// /run that no other user can reach and that outlives a run (it is emptied at
-// boot, as /tmp is), so a choice staged in one run is still applied by an
-// enable in a later one. Nothing another user leaves in the real /tmp can be
-// written through, run or waited on by a script. Without that private /tmp
-// no script runs.
+// program gets a mount namespace of its own in which /tmp is a folder on the
+// root file system that no other user can reach and that outlives a run (the
+// first run after a restart empties it, as /tmp is emptied at boot), so a
+// choice staged in one run is still applied by an enable in a later one.
+// Nothing another user leaves in the real /tmp can be written through, run or
+// waited on by a script. Without that private /tmp no script runs. One copy
+// of the program runs at a time.
 #pragma once
 
 #include <sys/stat.h>
@@ -33,18 +34,27 @@ inline const std::string kHotspotPassphraseFile = "/tmp/pwd";
 // The downloaded update script; it stays, executable, until the next check.
 inline const std::string kUpdateScript = "/tmp/update_korvane_new.sh";
 
-// The folder bound over /tmp inside the program. Its parent is root's alone.
-inline constexpr const char* kPrivateTmp = "/run/korvane-updater/tmp";
+// The folder bound over /tmp inside the program. Its parent is root's alone
+// and holds the lock of the running copy and the boot id of its last use.
+inline constexpr const char* kPrivateTmp = "/var/lib/korvane-updater/tmp";
 
 // The start of the names of the per-run folders that scripts run in, under
 // /tmp; those a killed run left are removed at the next start.
 inline constexpr const char* kRunFolderPrefix = "korvane-";
 
+// What a second copy says before it ends.
+inline const std::string kAlreadyRunning = "Korvane by Quelm Updater is already running.";
+
 // Gives the program its private /tmp and removes the per-run folders that a
 // killed run left in it. To be called at start, before any other thread
 // starts and before any script can run. Nothing when done; otherwise the text
-// that tells the user why no script will run.
+// that tells the user why no script will run (kAlreadyRunning when another
+// copy runs: then nothing was touched).
 std::optional<std::string> UsePrivateTmp();
+// Whether UsePrivateTmp found another copy of the program running.
+bool AnotherCopyRuns();
+// Whether NAME, in /tmp, is one of the work files or per-run folders.
+bool IsWorkFileName(const std::string& name);
 
 // IOException, saying why, when the private /tmp is not in place: then
 // nothing may be run.

@@ -117,6 +117,10 @@ bool RemovePath(const std::string& path) {
   return fstatat(dir.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
+bool EmptyFolder(int folderFd) {
+  return RemoveContents(folderFd, 0);
+}
+
 // ---------------------------------------------------------------------------
 
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& item) {

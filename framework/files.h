@@ -137,4 +137,8 @@ class TemporaryFolder {
 // it holds) without following symbolic links. True when nothing is left there.
 bool RemovePath(const std::string& path);
 
+// Removes all that the folder open at `folderFd` holds, without following
+// symbolic links. True when it is empty.
+bool EmptyFolder(int folderFd);
+
 }  // namespace fw

@@ -5,15 +5,21 @@
 #   of their own at the work paths in the shared /tmp while the program
 #   refreshes and enables GPS time: the canary never changes, nothing hangs,
 #   no box appears but the enable's own, the lamps are right;
+# - the private /tmp is a folder on disk (/var/lib), not in RAM; a mount made
+#   after start (a USB stick) reaches the program, and so does its unmount;
 # - a delay staged in one run is applied by the GPS-time enable of the next;
-#   the editor, the browser and the network client still start;
+#   the editor, the browser and the network client still start; a second copy
+#   says so in one box and ends, and the first keeps its files; after a
+#   restart the private /tmp starts empty;
+# - an X authority file or a session bus under /tmp stays reachable, but never
+#   through a link, at a work file's name or as another user's file;
 # - without the rights to make its /tmp the program opens, says why in one
 #   box and runs no script.
 # Run by CTest inside sim/run and tests/with-xvfb.
 set -u
 program=$1
 work=$(mktemp -d -p /run)
-private=/run/korvane-updater/tmp
+private=/var/lib/korvane-updater/tmp
 log=/run/sim/commands.log
 canary=/etc/korvane-canary
 attacker=
@@ -116,13 +122,20 @@ setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c '
   done' attacker "$canary" &
 attacker=$!
 
-# A per-run folder left by a killed run.
-mkdir -p "$private/korvane-Xy12Ab"
-touch "$private/korvane-Xy12Ab/chrony.conf"
 start
 check "main window shown" yes "$([ -n "$window" ] && echo yes || echo no)"
-check "a killed run's folder is removed at start" no \
-    "$(until_true test ! -e "$private/korvane-Xy12Ab" && echo no || echo yes)"
+check "the program's /tmp is the folder on /var/lib" "$(stat -c %d:%i "$private") /var/lib" \
+    "$(stat -c %d:%i "/proc/$pid/root/tmp") $(findmnt -n -o TARGET -T "$private")"
+check "nothing under /run" no "$([ -e /run/korvane-updater ] && echo yes || echo no)"
+# A USB stick inserted after start, then ejected.
+mkdir /home/pi/stick
+mount -t tmpfs stick /home/pi/stick
+echo "on the stick" > /home/pi/stick/file
+check "a later mount reaches the program" "on the stick" \
+    "$(cat "/proc/$pid/root/home/pi/stick/file" 2>&1)"
+umount /home/pi/stick
+check "and so does its unmount" no \
+    "$([ -e "/proc/$pid/root/home/pi/stick/file" ] && echo yes || echo no)"
 until_true refreshed_beyond 0
 # Help opens the browser and refreshes; it shows no box when the internet is up.
 browsers() { grep -c '^xdg-open ' "$log"; }
@@ -197,17 +210,85 @@ press 157 163 has_windows 2
 dismiss_box
 dismiss_box
 check "the network client started" 1 "$(grep -c '^wicd-client' "$log")"
+# A second copy while this one downloads into a per-run folder.
+mkdir "$private/korvane-Xy12Ab"
+touch "$private/korvane-Xy12Ab/chrony.conf"
+first=$pid
+start
+check "a second copy shows one box and no main window" "1 $first" \
+    "$(
+        until_true has_windows 1
+        echo "$(window_count) $(xdotool search --onlyvisible --name '^Korvane by Quelm Updater$' \
+            getwindowpid %@ | sort -u | tr '\n' ' ')" | sed 's/ $//'
+    )"
+xdotool windowfocus --sync "$(windows)" key Return
+check "and ends when it is dismissed" yes "$(until_true ended && echo yes || echo no)"
+wait "$pid"
+pid=$first
+window=$(xdotool search --onlyvisible --pid "$pid" --name '^Korvane by Quelm Updater$' | head -n 1)
+check "the first copy keeps its files" yes \
+    "$([ -e "$private/korvane-Xy12Ab/chrony.conf" ] && [ -e "$private/2.sh" ] && echo yes || echo no)"
 quit
 
 "$sim_ctl" internet up
 "$sim_ctl" log clear
 start
+check "a killed run's folder is removed at start" no \
+    "$(until_true test ! -e "$private/korvane-Xy12Ab" && echo no || echo yes)"
 until_true refreshed_beyond 0
 press 140 47 has_windows 2
 check "GPS Time Enabled box dismissed" yes "$(dismiss_box && echo yes || echo no)"
 check "the next run's enable applied the delay" "delay=3" "$(grep -o 'delay=.*' /etc/switch.sh)"
 check "the staged choice is gone" no "$([ -e "$private/2.sh" ] && echo yes || echo no)"
 quit
+
+# --- After a restart the private /tmp starts empty --------------------------
+echo "#!/bin/bash" > "$private/2.sh"
+"$sim_ctl" restart
+start
+check "a file of the last boot is gone" no "$([ -e "$private/2.sh" ] && echo yes || echo no)"
+kill "$pid"
+wait "$pid"
+
+# --- What of the shared /tmp is bound back, and what never is ---------------
+as_other() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+rm -rf /tmp/a /tmp/x.txt /tmp/xauth-other /tmp/xauth-root /tmp/xauth-link
+as_other ln -s /etc /tmp/a
+echo "ENABLED" > /tmp/x.txt
+echo "root" > /tmp/xauth-root
+ln /tmp/xauth-root /tmp/xauth-link
+as_other sh -c 'echo "other" > /tmp/xauth-other'
+# kept DESCRIPTION EXPECTED PATH ENV...: whether the program started with ENV
+# sees the shared /tmp's PATH (the same file) in its own /tmp.
+kept() {
+    local description=$1 expected=$2 path=$3
+    shift 3
+    start env "$@"
+    until_true refreshed_beyond 0
+    check "$description" "$expected" \
+        "$([ "$(stat -L -c %d:%i "$path")" = "$(stat -c %d:%i "/proc/$pid/root$path" 2>&1)" ] &&
+            echo kept || echo not)"
+    kill "$pid"
+    wait "$pid"
+}
+kept "X authority through a link" not /tmp/a/shadow XAUTHORITY=/tmp/a/shadow
+kept "X authority at a work file's name" not /tmp/x.txt XAUTHORITY=/tmp/x.txt
+check "the shared file at that name untouched" ENABLED "$(cat /tmp/x.txt)"
+kept "X authority with a second link" not /tmp/xauth-link XAUTHORITY=/tmp/xauth-link
+kept "another user's X authority" not /tmp/xauth-other XAUTHORITY=/tmp/xauth-other
+kept "the X authority of the user who asked for root" kept /tmp/xauth-other \
+    XAUTHORITY=/tmp/xauth-other SUDO_UID=65534
+# A session bus whose socket lies in /tmp, as dbus-run-session makes it.
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3> "$work/bus" 4> "$work/bus-pid"
+bus=$(head -n 1 "$work/bus")
+start env DBUS_SESSION_BUS_ADDRESS="$bus"
+check "the session bus in /tmp is reachable" yes \
+    "$(DBUS_SESSION_BUS_ADDRESS=$bus nsenter --target "$pid" --mount dbus-send --session \
+        --dest=org.freedesktop.DBus --print-reply / org.freedesktop.DBus.GetId > /dev/null &&
+        echo yes || echo no)"
+kill "$pid" "$(cat "$work/bus-pid")"
+wait "$pid"
+pid=
 
 # --- No private /tmp: one box, no script ------------------------------------
 "$sim_ctl" log clear

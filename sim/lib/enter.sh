@@ -51,12 +51,21 @@ if [[ -n $have_x11 ]]; then
 fi
 mount -t tmpfs -o mode=0700 sim-root /root
 mount -t tmpfs -o mode=0755 sim-home /home
+# Each stays at $BASE/keep/N too, N its line of $BASE/keep/list: a test
+# binary binds one under /tmp back into its private /tmp from there.
 for i in "${!keep[@]}"; do
     mkdir -p "${keep[i]}"
-    mount --move "$BASE/keep/$i" "${keep[i]}"
+    mount --bind "$BASE/keep/$i" "${keep[i]}"
+    echo "${keep[i]}" >> $BASE/keep/list
 done
 mount -t tmpfs -o mode=1777,nosuid,nodev sim-shm /dev/shm
 mount -t tmpfs -o mode=1777,nosuid,nodev sim-vartmp /var/tmp
+
+# /var/lib (where the updater keeps its /tmp) gets a throw-away layer for the
+# life of the Pi. ctl reset leaves it: a test's own /tmp lives in it.
+mkdir -p $BASE/layers/varlib/upper $BASE/layers/varlib/work
+mount -t overlay sim-varlib \
+    -o lowerdir=/var/lib,upperdir=$BASE/layers/varlib/upper,workdir=$BASE/layers/varlib/work /var/lib
 
 # The stubs come first on root's PATH.
 mount --bind "$SIM_DIR/stubs" /usr/local/sbin

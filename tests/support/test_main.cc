@@ -3,10 +3,15 @@
 // be taken without either.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -22,6 +27,27 @@ bool InsideSimulatedPi() {
   return std::getenv("SIM_CTL") != nullptr && ::access("/run/sim-mounts/active", F_OK) == 0;
 }
 
+// A checkout under /tmp, which the simulated Pi keeps at its own path, would
+// be hidden by the private /tmp, with sim/ctl and the fixtures in it: it is
+// bound back from the Pi's second place for it, /run/sim-mounts/keep/N (N
+// its line of the list there).
+void KeepCheckoutsUnderTmp() {
+  const std::string kept = "/run/sim-mounts/keep/";
+  std::ifstream list(kept + "list");
+  int line = 0;
+  for (std::string path; std::getline(list, path); ++line) {
+    if (!path.starts_with("/tmp/")) continue;
+    for (std::string::size_type slash = 0; slash != std::string::npos;) {
+      slash = path.find('/', slash + 1);
+      ::mkdir(path.substr(0, slash).c_str(), 0755);
+    }
+    const std::string source = kept + std::to_string(line);
+    if (::mount(source.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+      ADD_FAILURE() << "cannot keep " << path << " in the private /tmp: " << std::strerror(errno);
+    }
+  }
+}
+
 class GtkEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -33,6 +59,7 @@ class GtkEnvironment : public ::testing::Environment {
     if (const std::optional<std::string> why = globalproperties::workfiles::UsePrivateTmp()) {
       ADD_FAILURE() << *why;
     }
+    KeepCheckoutsUnderTmp();
     if (!fw::InitGui()) GTEST_SKIP() << "no display";
   }
 };
