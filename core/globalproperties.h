@@ -52,7 +52,7 @@ struct ScriptOptions {
   std::string RemovalCommand = "rm " + workfiles::kStepScript;
   // Run after the removal, each to completion.
   std::vector<std::string> FollowUps = {};
-  // Where the commands run; "" for a fresh folder of the run's own.
+  // Where the commands run; "" for the program's working directory.
   std::string Folder = "";
   // A limit above zero ends each command that has run this long.
   std::chrono::milliseconds TimeLimit = {};
@@ -61,11 +61,10 @@ struct ScriptOptions {
 // Writes the lines to the step script "/tmp/1.sh" and runs, on one new
 // command runner, "chmod +x /tmp/1.sh", the run command, the removal command
 // and the follow-up commands, each to completion. Only the last command's
-// status counts. The commands run in a fresh, empty, root-only folder (removed
-// at the end of the run; later commands on the runner run from "/"), so a
-// download is saved where the script looks for it. IOException when the
-// program has no private /tmp (see core/work_files.h) or the step script cannot
-// be written, and then nothing runs.
+// status counts. The commands run in the program's working directory, which
+// outlives every client a script starts. IOException when the program has no
+// private /tmp (see core/work_files.h) or the step script cannot be written,
+// and then nothing runs.
 // With a folder given, the commands run there instead: the steps of one
 // install share the folder their downloads are saved in (core/install_steps.h).
 // A time limit above zero ends each command of the run, with all it started,

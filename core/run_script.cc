@@ -37,22 +37,15 @@ ScriptRun run_script(const std::vector<std::string>& lines, const ScriptOptions&
     run.Runner->Execute(command);
     run.TimedOut = run.TimedOut || run.Runner->TimedOut();
   };
-  {
-    // The scripts download into their working directory and move the files
-    // on from there. A fresh, empty, root-only folder for each run makes sure
-    // they find what they fetched, never a stale or planted file of the same
-    // name (wget would save the new one beside it as NAME.1). An install
-    // split into steps gives its own such folder, shared by its steps.
-    std::optional<fw::TemporaryFolder> fresh;
-    if (options.Folder.empty()) fresh.emplace("/tmp", workfiles::kRunFolderPrefix);
-    run.Runner->SetWorkingDirectory(fresh ? fresh->Path() : options.Folder);
-    execute("chmod +x " + workfiles::kStepScript);
-    execute(options.RunCommand);
-    execute(options.RemovalCommand);
-    for (const std::string& command : options.FollowUps) execute(command);
-  }
-  // Whatever the caller still runs on the runner runs from the root folder.
-  run.Runner->SetWorkingDirectory("/");
+  // The program's working directory, unless the caller names a folder (an
+  // install's, where its downloads lie). Whatever the caller still runs on
+  // the runner afterwards runs in the program's working directory.
+  run.Runner->SetWorkingDirectory(options.Folder);
+  execute("chmod +x " + workfiles::kStepScript);
+  execute(options.RunCommand);
+  execute(options.RemovalCommand);
+  for (const std::string& command : options.FollowUps) execute(command);
+  run.Runner->SetWorkingDirectory("");
 
   run.Status = run.Runner->ExitCode();
   if (run.Status != 0) run.ErrorCode = run.Runner->ErrorCode();

@@ -38,8 +38,9 @@ inline const std::string kUpdateScript = "/tmp/update_korvane_new.sh";
 // and holds the lock of the running copy and the boot id of its last use.
 inline constexpr const char* kPrivateTmp = "/var/lib/korvane-updater/tmp";
 
-// The start of the names of the per-run folders that scripts run in, under
-// /tmp; those a killed run left are removed at the next start.
+// The start of the names of the per-run folders that the installs download
+// into, under /tmp; those a killed run left are removed at the next start.
+// A folder beside a file being placed has this name too, after a dot.
 inline constexpr const char* kRunFolderPrefix = "korvane-";
 
 // What a second copy says before it ends.

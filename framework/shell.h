@@ -62,7 +62,10 @@ class Shell {
   }
   // Runs the commands in this folder instead of the program's working
   // directory; a folder that cannot be entered makes the command fail (127).
-  void SetWorkingDirectory(const std::string& path) { workingDirectory_ = path; }
+  // An empty path: the program's working directory again.
+  void SetWorkingDirectory(const std::string& path) {
+    workingDirectory_ = path.empty() ? std::nullopt : std::optional<std::string>(path);
+  }
 
  private:
   int exitCode_ = 0;

@@ -40,26 +40,29 @@ void ReEnableGpsTime() {
 }
 
 // gpsd was not found: install the packages and fetch their configuration,
-// then run the pending choice. The package installs and the downloads are
-// steps of their own, each checked before the next runs: a failed install or
-// a bad download is reported and ends the install, and the pending choice
-// waits. Both files are fetched and checked before the first line that
-// changes /etc (the rc.local touch and mode included), kills gpsd or starts a
-// daemon: were each moved into place as soon as it came, a bad gpsd file
-// would leave the new chrony.conf installed beside the old gpsd defaults, a
-// half-made configuration that the next boot would start. The other lines
-// keep their order; each step script starts with the interpreter line.
+// then run the pending choice. Both files are fetched and checked first: a
+// failed or bad download then leaves the system as it was, gpsd still not
+// installed, so the next Enable installs again (had the packages come first,
+// it would take the re-enable path and keep the old files). The package
+// installs are commands of their own, each checked, and each file's placement
+// ends a step script of its own and is checked (core/install_steps.h); the
+// other lines keep their order, each step script starting with the
+// interpreter line. The first failure is reported and ends the install, and
+// the pending choice waits.
 void InstallGpsTime() {
   using globalproperties::Fetched;
   fw::MsgBox("Enabling GPS Time");
   const globalproperties::InstallSteps install;
-  if (install.Script({"#!/bin/bash", "apt-get update"}) &&
+  if (install.Fetch("chrony.conf", Fetched::File) && install.Fetch("gpsd", Fetched::File) &&
+      install.Script({"#!/bin/bash", "apt-get update"}) &&
       install.Command("apt-get install --assume-yes chrony") &&
       install.Command("apt-get install --assume-yes gpsd-clients gpsd") &&
-      install.Fetch("chrony.conf", Fetched::File) && install.Fetch("gpsd", Fetched::File)) {
-    install.Finish({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local",
-                    "mv chrony.conf /etc/chrony/.", "killall -9 gpsd ", "mv gpsd /etc/default/",
-                    "service gpsd start", "systemctl start chronyd"},
+      install.Place({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local",
+                     "mv chrony.conf /etc/chrony/."},
+                    "chrony.conf", "/etc/chrony") &&
+      install.Place({"#!/bin/bash", "killall -9 gpsd ", "mv gpsd /etc/default/"}, "gpsd",
+                    "/etc/default")) {
+    install.Finish({"#!/bin/bash", "service gpsd start", "systemctl start chronyd"},
                    globalproperties::TakePendingChoice(kRunPendingChoice), "GPS Time Enabled.");
   }
 }

@@ -36,16 +36,20 @@ void ReEnableMausberry() {
 // checked before either is moved into /etc: the new rc.local starts the
 // switch script at boot, so putting it in place while the switch script
 // failed to come would leave a start-up script calling a switch script that
-// is missing or old. The other lines keep their order; the step script
-// starts with the interpreter line.
+// is missing or old. Each placement ends a step script of its own and is
+// checked (core/install_steps.h); the other lines keep their order, each step
+// script starting with the interpreter line. The pending choice runs only
+// once both files are in place.
 void InstallMausberry() {
   using globalproperties::Fetched;
   fw::MsgBox("Enabling Mausberry");
   const globalproperties::InstallSteps install;
-  if (install.Fetch("rc.local", Fetched::Script) && install.Fetch("switch.sh", Fetched::Script)) {
-    install.Finish({"#!/bin/bash", "chmod 755 rc.local", "mv rc.local /etc", "chmod +x switch.sh",
-                    "mv switch.sh /etc"},
-                   globalproperties::TakePendingChoice(kRunPendingChoice),
+  if (install.Fetch("rc.local", Fetched::Script) && install.Fetch("switch.sh", Fetched::Script) &&
+      install.Place({"#!/bin/bash", "chmod 755 rc.local", "mv rc.local /etc"}, "rc.local",
+                    "/etc") &&
+      install.Place({"#!/bin/bash", "chmod +x switch.sh", "mv switch.sh /etc"}, "switch.sh",
+                    "/etc")) {
+    install.Finish(globalproperties::TakePendingChoice(kRunPendingChoice),
                    "Mausberry Enabled.  Please disable networking and reboot.");
   }
 }

@@ -29,17 +29,21 @@ const char* const kReEnableScript =
     "systemctl start chrony\n"
     "systemctl start gpsd\n"
     "systemctl daemon-reload\n";
-// The install's lines in their order, in the step scripts before the package
-// installs and after the downloads (which run as commands of their own).
+// The install's lines in their order, in the step scripts after the
+// downloads and between the package installs (which run as commands of their
+// own): each placement ends a step script, and the last one starts the
+// daemons.
 const Lines kInstallScripts = {
     "#!/bin/bash\n"
     "apt-get update\n",
     "#!/bin/bash\n"
     "touch /etc/rc.local\n"
     "chmod 755 /etc/rc.local\n"
-    "mv chrony.conf /etc/chrony/.\n"
+    "mv chrony.conf /etc/chrony/.\n",
+    "#!/bin/bash\n"
     "killall -9 gpsd \n"
-    "mv gpsd /etc/default/\n"
+    "mv gpsd /etc/default/\n",
+    "#!/bin/bash\n"
     "service gpsd start\n"
     "systemctl start chronyd\n",
 };
@@ -99,11 +103,11 @@ const std::string kEnabled = "MsgBox: GPS Time Enabled.";
 const Lines kReEnableCommands = {"systemctl enable chrony", "systemctl enable gpsd",
                                  "systemctl start chrony", "systemctl start gpsd",
                                  "systemctl daemon-reload"};
-const Lines kInstallCommands = {"apt-get update",
+const Lines kInstallCommands = {FetchCommand("chrony.conf"),
+                                FetchCommand("gpsd"),
+                                "apt-get update",
                                 "apt-get install --assume-yes chrony",
                                 "apt-get install --assume-yes gpsd-clients gpsd",
-                                FetchCommand("chrony.conf"),
-                                FetchCommand("gpsd"),
                                 "killall -9 gpsd",
                                 "service gpsd start",
                                 "systemctl start chronyd"};
@@ -119,7 +123,8 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
     const char* scenario = "default";
     bool internet = true, staged = true;
     std::deque<fw::DialogAnswer> answers = {};
-    int removalFails = 0;  // the status "rm /tmp/1.sh" reports from the action's run on
+    int removalFails = 0;    // the status "rm /tmp/1.sh" reports from the action's run on
+    std::string fault = {};  // sim/ctl arguments
     Lines shown = {kEnabled};
     Lines commands = kReEnableCommands;
     Lines steps = {kReEnableScript};
@@ -156,13 +161,22 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
        .steps = kInstallScripts,
        .pings = 2,
        .deviceSet = false},
+      // The last step's status is the pending choice's removal.
+      {.name = "install, the pending choice's removal fails",
+       .scenario = bare,
+       .answers = {Action},
+       .fault = "fail \"rm /tmp/2.sh\" 4",
+       .shown = {kNotice, confirmation, kProgress, "MessageBox: Error code: 4"},
+       .commands = kInstallCommands,
+       .steps = kInstallScripts,
+       .pings = 2},
       // A failing step ends the install: nothing after it runs.
       {.name = "install, its first step's run fails",
        .scenario = bare,
        .answers = {Action},
        .removalFails = 3,
        .shown = {kNotice, confirmation, kProgress, "MessageBox: Error code: 3"},
-       .commands = {"apt-get update"},
+       .commands = {FetchCommand("chrony.conf"), FetchCommand("gpsd"), "apt-get update"},
        .steps = {kInstallScripts[0]},
        .pings = 2,
        .deviceSet = false,
@@ -186,7 +200,9 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    W& window = FreshMain(c.scenario, c.internet, c.staged);
+    W& window = FreshMain(c.scenario, c.internet, c.staged, [&] {
+      if (!c.fault.empty()) SimPi::Ctl(c.fault);
+    });
     FailRemovalsFrom(c.removalFails, c.answers.empty() ? "" : kProgress);
     Ui().dialogAnswers = c.answers;
 

@@ -21,12 +21,13 @@ using W = windowKorvaneUpdater;
 const char* const kReEnableScript =
     "#!/bin/bash\n"
     "mv /etc/switch.sh.disabled /etc/switch.sh\n";
-// The install's lines in their order, in the step script after both
-// downloads (which run as commands of their own).
+// The install's lines in their order, after both downloads (which run as
+// commands of their own): each placement ends a step script of its own.
 const Lines kInstallScripts = {
     "#!/bin/bash\n"
     "chmod 755 rc.local\n"
-    "mv rc.local /etc\n"
+    "mv rc.local /etc\n",
+    "#!/bin/bash\n"
     "chmod +x switch.sh\n"
     "mv switch.sh /etc\n",
 };
@@ -110,7 +111,8 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
     bool pendingLeft = false;
     fw::Color lamp = kGreen;
     Lines steps = kInstallScripts;
-    int removalFails = 0;  // the status "rm /tmp/1.sh" reports from the progress on
+    int removalFails = 0;    // the status "rm /tmp/1.sh" reports from the progress on
+    std::string fault = {};  // sim/ctl arguments
   };
   const Lines installed = {kNotice, confirmation, kProgress, kInstalled};
   std::vector<Case> cases = {
@@ -129,6 +131,11 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
       // The staged delay edits the freshly installed switch script.
       {.name = "live, confirmed", .state = Switch::Live, .shown = installed},
       {.name = "absent, confirmed", .state = Switch::Absent, .shown = installed},
+      // Both files are in place; the pending choice's removal decides.
+      {.name = "live, confirmed, the pending choice's removal fails",
+       .state = Switch::Live,
+       .shown = {kNotice, confirmation, kProgress, "MessageBox: Error code: 4"},
+       .fault = "fail \"rm /tmp/2.sh\" 4"},
       // Nothing pending used to end in the error report of "chmod +x /tmp/2.sh".
       {.name = "absent, confirmed, nothing pending",
        .state = Switch::Absent,
@@ -162,12 +169,16 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
   }
   cases.insert(cases.end(),
                {
-                   // The downloads came and were placed, but the run reports a failure.
+                   // The start-up script's placement reports a failure: the
+                   // switch script's placement, after it, does not run.
                    {.name = "absent, confirmed, nothing pending, its run fails",
                     .state = Switch::Absent,
                     .staged = false,
                     .shown = {kNotice, confirmation, kProgress, "MessageBox: Error code: 3"},
-                    .delay = "delay=0\n",
+                    .left = InEtc::Nothing,
+                    .delay = "",
+                    .lamp = kRed,
+                    .steps = {kInstallScripts[0]},
                     .removalFails = 3},
                    {.name = "live, no internet",
                     .state = Switch::Live,
@@ -183,6 +194,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.state, c.internet, c.staged);
+    if (!c.fault.empty()) SimPi::Ctl(c.fault);
     FailRemovalsFrom(c.removalFails, "MsgBox: Enabling Mausberry");
     Ui().dialogAnswers = c.answers;
 
