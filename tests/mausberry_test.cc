@@ -110,22 +110,29 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
     bool pendingLeft = false;
     fw::Color lamp = kGreen;
     Lines steps = kInstallScripts;
-    int removalFails = 0;  // the status "rm /tmp/1.sh" reports from the progress on
+    const char* failingRun = nullptr;  // the run of the step script with this line reports 3
   };
   const Lines installed = {kNotice, confirmation, kProgress, kInstalled};
+  // A parked script comes back without the internet; the choice waits.
+  const Case parked = {.name = "parked",
+                       .state = Switch::Parked,
+                       .internet = false,
+                       .answers = {},
+                       .shown = {"MsgBox: Mausberry Enabled. Please reboot."},
+                       .downloads = {},
+                       .pings = 1,
+                       .left = InEtc::Fixture,
+                       .delay = "delay=0\n",
+                       .pendingLeft = true,
+                       .steps = {kReEnableScript}};
+  // The script is back, but the run reports a failure.
+  Case parkedRunFails = parked;
+  parkedRunFails.name = "parked, its run fails";
+  parkedRunFails.shown = {"MessageBox: Error code: 3"};
+  parkedRunFails.failingRun = "mv /etc/switch.sh.disabled /etc/switch.sh";
   std::vector<Case> cases = {
-      // A parked script comes back without the internet; the choice waits.
-      {.name = "parked",
-       .state = Switch::Parked,
-       .internet = false,
-       .answers = {},
-       .shown = {"MsgBox: Mausberry Enabled. Please reboot."},
-       .downloads = {},
-       .pings = 1,
-       .left = InEtc::Fixture,
-       .delay = "delay=0\n",
-       .pendingLeft = true,
-       .steps = {kReEnableScript}},
+      parked,
+      parkedRunFails,
       // The staged delay edits the freshly installed switch script.
       {.name = "live, confirmed", .state = Switch::Live, .shown = installed},
       {.name = "absent, confirmed", .state = Switch::Absent, .shown = installed},
@@ -168,7 +175,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
                     .staged = false,
                     .shown = {kNotice, confirmation, kProgress, "MessageBox: Error code: 3"},
                     .delay = "delay=0\n",
-                    .removalFails = 3},
+                    .failingRun = "mv switch.sh /etc"},
                    {.name = "live, no internet",
                     .state = Switch::Live,
                     .internet = false,
@@ -183,11 +190,10 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.state, c.internet, c.staged);
-    FailRemovalsFrom(c.removalFails, "MsgBox: Enabling Mausberry");
+    if (c.failingRun) FailRunOfStep(c.failingRun, 3);
     Ui().dialogAnswers = c.answers;
 
     ASSERT_TRUE(window.btnenablemausberry()->Push());
-    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(CommandsMatching(SimPi::Commands(), {"wget"}), c.downloads);
@@ -207,7 +213,7 @@ TEST_F(MausberryTest, DisableParksTheSwitchScript) {
     const char* name;
     Switch state;
     InEtc left;
-    int removalFails = 0;
+    bool runFails = false;
     std::string outcome = "MsgBox: Mausberry Disabled.";
   };
   const std::vector<Case> cases = {
@@ -218,16 +224,15 @@ TEST_F(MausberryTest, DisableParksTheSwitchScript) {
       {.name = "live, its run fails",
        .state = Switch::Live,
        .left = InEtc::Parked,
-       .removalFails = 3,
+       .runFails = true,
        .outcome = "MessageBox: Error code: 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.state, true, true);
-    FailRemovalsFrom(c.removalFails, "MsgBox: Disabling Mausberry");
+    if (c.runFails) FailRunOfStep("mv /etc/switch.sh /etc/switch.sh.disabled", 3);
 
     ASSERT_TRUE(window.btndisablemausberry()->Push());
-    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), Lines({"MsgBox: Disabling Mausberry", c.outcome}));
     EXPECT_EQ(ActionStepScripts(), Lines{"mv /etc/switch.sh /etc/switch.sh.disabled\n"});
