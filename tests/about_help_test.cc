@@ -1,6 +1,8 @@
 // The bottom row's Help and About Updater, and the About window they open.
 #include <gtkmm.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,26 @@ using testing_support::PumpPending;
 using testing_support::PumpUntil;
 using testing_support::SimPi;
 using W = windowKorvaneUpdater;
+
+// How a label shows its text: the lines of its layout, whether any is cut
+// short with an ellipsis, and the room left between the text and the
+// label's box on the left, the right and below (negative: the text runs out).
+struct TextOnScreen {
+  int lines;
+  bool cut;
+  int left, right, bottom;
+};
+TextOnScreen TextOf(Gtk::Label& label) {
+  int x = 0, y = 0, width = 0, height = 0;
+  label.get_layout_offsets(x, y);
+  label.get_layout()->get_pixel_size(width, height);
+  const Gtk::Allocation box = label.get_allocation();
+  return {.lines = label.get_layout()->get_line_count(),
+          .cut = label.get_layout()->is_ellipsized(),
+          .left = x - box.get_x(),
+          .right = box.get_x() + box.get_width() - (x + width),
+          .bottom = box.get_y() + box.get_height() - (y + height)};
+}
 
 class HelpAboutTest : public KorvaneTest {
  protected:
@@ -89,9 +111,13 @@ TEST_F(HelpAboutTest, AboutRefreshesFirstAndShowsOneAboutWindowUntilOkClosesIt) 
   AboutWindow* about = OpenAbout();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(PumpUntil([&] { return about->Native().get_mapped(); }));
+  // Minimised meanwhile, it comes back on the next press.
+  testing_support::Minimise(about->Native());
+  ASSERT_TRUE(PumpUntil([&] { return !testing_support::OnScreen(about->Native()); }));
 
   ASSERT_TRUE(window.btnabout()->Push());
   EXPECT_EQ(OpenAbout(), about);
+  EXPECT_TRUE(PumpUntil([&] { return testing_support::OnScreen(about->Native()); }));
   EXPECT_EQ(fw::OpenWindowCount(), 2);
   EXPECT_EQ(Shown(), std::vector<std::string>({kConfused, kConfused}));
   EXPECT_EQ(aboutOpenAtMessage, std::vector<bool>({false, true}));
@@ -111,8 +137,9 @@ TEST_F(HelpAboutTest, AboutRefreshesFirstAndShowsOneAboutWindowUntilOkClosesIt) 
 }
 
 TEST_F(HelpAboutTest, AboutWindowIsAsDesigned) {
-  AboutWindow& about = *AboutWindow::Instance();
-  about.Show();
+  ASSERT_TRUE(OpenMain().btnabout()->Push());
+  ASSERT_NE(OpenAbout(), nullptr);
+  AboutWindow& about = *OpenAbout();
   ASSERT_TRUE(PumpUntil([&] { return about.Native().get_mapped(); }));
   PumpPending();
 
@@ -153,6 +180,18 @@ TEST_F(HelpAboutTest, AboutWindowIsAsDesigned) {
                 .find("https://" + std::string(settings::kWebHost) +
                       "/encyclopedia/korvane-knowledge-base/"),
             std::string::npos);
+  // The information text wraps within its box and shows whole.
+  auto& info = static_cast<Gtk::Label&>(about.InfoLabel()->Widget());
+  const TextOnScreen infoText = TextOf(info);
+  EXPECT_GT(infoText.lines, std::ranges::count(std::string(settings::kAboutText), '\n') + 1);
+  EXPECT_FALSE(infoText.cut);
+  EXPECT_GE(infoText.left, 0);
+  EXPECT_GE(infoText.right, 0);
+  EXPECT_GE(infoText.bottom, 0);
+  // The version stands in the middle of its line.
+  const TextOnScreen version = TextOf(static_cast<Gtk::Label&>(about.VersionLabel()->Widget()));
+  EXPECT_LE(std::abs(version.left - version.right), 1)
+      << version.left << " px before it, " << version.right << " after it";
   EXPECT_EQ(about.OKButton(), about.ControlByName("OKButton"));
   EXPECT_EQ(about.InfoLabel(), about.ControlByName("InfoLabel"));
   EXPECT_EQ(about.VersionLabel(), about.ControlByName("VersionLabel"));

@@ -283,10 +283,7 @@ TEST_F(DirectTest, FailingRemovalIsReported) {
     SCOPED_TRACE(c.name);
     ResetPi(c.scenario);
     Forget();
-    testing_support::FailStepScriptRemoval(4);
-    Ui().whileOpen = [](const std::string& entry) {
-      if (entry.rfind("MessageBox: ", 0) == 0) testing_support::FailStepScriptRemoval(0);
-    };
+    testing_support::FailRunOfStep("cp /etc/network/interfaces.direct /etc/network/interfaces", 4);
 
     (this->*c.act)();
 

@@ -95,6 +95,9 @@ TEST_F(EditorTest, EditorOpensOnTheFileAfterItsCopy) {
       ASSERT_FALSE(log.empty());
       EXPECT_EQ(log.back(), c.editor);
       EXPECT_EQ(std::count(log.begin(), log.end(), c.editor), 1);
+      // Started by its path, whatever PATH holds.
+      EXPECT_EQ(SimPi::ReadFile("/run/sim/leafpad.log"),
+                "/usr/bin/" + std::string(c.editor) + "\n");
       const Lines scripts = RemovedStepScripts();
       ASSERT_FALSE(scripts.empty());
       EXPECT_EQ(scripts.back(),

@@ -123,8 +123,8 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
     const char* scenario = "default";
     bool internet = true, staged = true;
     std::deque<fw::DialogAnswer> answers = {};
-    int removalFails = 0;    // the status "rm /tmp/1.sh" reports from the action's run on
-    std::string fault = {};  // sim/ctl arguments
+    const char* failingRun = nullptr;  // the run of the step script with this line reports 3
+    std::string fault = {};            // sim/ctl arguments
     Lines shown = {kEnabled};
     Lines commands = kReEnableCommands;
     Lines steps = {kReEnableScript};
@@ -142,7 +142,7 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
       {.name = "re-enable needs no internet", .internet = false},
       {.name = "re-enable with nothing pending, its run fails",
        .staged = false,
-       .removalFails = 3,
+       .failingRun = "systemctl enable gpsd",
        .shown = {"MessageBox: Error code: 3"},
        .deviceSet = false},
       {.name = "install, confirmed",
@@ -174,7 +174,7 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
       {.name = "install, its first step's run fails",
        .scenario = bare,
        .answers = {Action},
-       .removalFails = 3,
+       .failingRun = "apt-get update",
        .shown = {kNotice, confirmation, kProgress, "MessageBox: Error code: 3"},
        .commands = {FetchCommand("chrony.conf"), FetchCommand("gpsd"), "apt-get update"},
        .steps = {kInstallScripts[0]},
@@ -203,11 +203,10 @@ TEST_F(GpsTimeTest, EnableTakesItsPathAndRunsThePendingChoice) {
     W& window = FreshMain(c.scenario, c.internet, c.staged, [&] {
       if (!c.fault.empty()) SimPi::Ctl(c.fault);
     });
-    FailRemovalsFrom(c.removalFails, c.answers.empty() ? "" : kProgress);
+    if (c.failingRun) FailRunOfStep(c.failingRun, 3);
     Ui().dialogAnswers = c.answers;
 
     ASSERT_TRUE(window.btnenablegpstime()->Push());
-    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(ActionCommands(), c.commands);
@@ -227,14 +226,14 @@ TEST_F(GpsTimeTest, DisableStopsBothDaemonsAndLeavesThePendingChoice) {
   struct Case {
     const char* name;
     bool parked = false;
-    int removalFails = 0;
+    bool runFails = false;
     std::string outcome = "MsgBox: GPS Time Sync Disabled.";
   };
   const std::vector<Case> cases = {
       {.name = "socket unit in place"},
       // The rename inside the script fails unseen; the removal decides.
       {.name = "socket unit already parked", .parked = true},
-      {.name = "its run fails", .removalFails = 3, .outcome = "MessageBox: Error code: 3"},
+      {.name = "its run fails", .runFails = true, .outcome = "MessageBox: Error code: 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,12 +246,11 @@ TEST_F(GpsTimeTest, DisableStopsBothDaemonsAndLeavesThePendingChoice) {
                   0);
       }
     });
-    FailRemovalsFrom(c.removalFails);
+    if (c.runFails) FailRunOfStep("systemctl stop gpsd", 3);
     ASSERT_TRUE(window.btndisablegpstime()->Enabled());
     const std::string staged = SimPi::ReadFile("/tmp/2.sh");
 
     ASSERT_TRUE(window.btndisablegpstime()->Push());
-    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), Lines({"MsgBox: Disabling Time Sync", c.outcome}));
     EXPECT_EQ(ActionCommands(),

@@ -111,23 +111,30 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
     bool pendingLeft = false;
     fw::Color lamp = kGreen;
     Lines steps = kInstallScripts;
-    int removalFails = 0;    // the status "rm /tmp/1.sh" reports from the progress on
-    std::string fault = {};  // sim/ctl arguments
+    const char* failingRun = nullptr;  // the run of the step script with this line reports 3
+    std::string fault = {};            // sim/ctl arguments
   };
   const Lines installed = {kNotice, confirmation, kProgress, kInstalled};
+  // A parked script comes back without the internet; the choice waits.
+  const Case parked = {.name = "parked",
+                       .state = Switch::Parked,
+                       .internet = false,
+                       .answers = {},
+                       .shown = {"MsgBox: Mausberry Enabled. Please reboot."},
+                       .downloads = {},
+                       .pings = 1,
+                       .left = InEtc::Fixture,
+                       .delay = "delay=0\n",
+                       .pendingLeft = true,
+                       .steps = {kReEnableScript}};
+  // The script is back, but the run reports a failure.
+  Case parkedRunFails = parked;
+  parkedRunFails.name = "parked, its run fails";
+  parkedRunFails.shown = {"MessageBox: Error code: 3"};
+  parkedRunFails.failingRun = "mv /etc/switch.sh.disabled /etc/switch.sh";
   std::vector<Case> cases = {
-      // A parked script comes back without the internet; the choice waits.
-      {.name = "parked",
-       .state = Switch::Parked,
-       .internet = false,
-       .answers = {},
-       .shown = {"MsgBox: Mausberry Enabled. Please reboot."},
-       .downloads = {},
-       .pings = 1,
-       .left = InEtc::Fixture,
-       .delay = "delay=0\n",
-       .pendingLeft = true,
-       .steps = {kReEnableScript}},
+      parked,
+      parkedRunFails,
       // The staged delay edits the freshly installed switch script.
       {.name = "live, confirmed", .state = Switch::Live, .shown = installed},
       {.name = "absent, confirmed", .state = Switch::Absent, .shown = installed},
@@ -179,7 +186,7 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
                     .delay = "",
                     .lamp = kRed,
                     .steps = {kInstallScripts[0]},
-                    .removalFails = 3},
+                    .failingRun = "mv rc.local /etc"},
                    {.name = "live, no internet",
                     .state = Switch::Live,
                     .internet = false,
@@ -195,11 +202,10 @@ TEST_F(MausberryTest, EnableRestoresOrInstallsAndRunsThePendingChoiceOnInstall) 
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.state, c.internet, c.staged);
     if (!c.fault.empty()) SimPi::Ctl(c.fault);
-    FailRemovalsFrom(c.removalFails, "MsgBox: Enabling Mausberry");
+    if (c.failingRun) FailRunOfStep(c.failingRun, 3);
     Ui().dialogAnswers = c.answers;
 
     ASSERT_TRUE(window.btnenablemausberry()->Push());
-    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(CommandsMatching(SimPi::Commands(), {"wget"}), c.downloads);
@@ -219,7 +225,7 @@ TEST_F(MausberryTest, DisableParksTheSwitchScript) {
     const char* name;
     Switch state;
     InEtc left;
-    int removalFails = 0;
+    bool runFails = false;
     std::string outcome = "MsgBox: Mausberry Disabled.";
   };
   const std::vector<Case> cases = {
@@ -230,16 +236,15 @@ TEST_F(MausberryTest, DisableParksTheSwitchScript) {
       {.name = "live, its run fails",
        .state = Switch::Live,
        .left = InEtc::Parked,
-       .removalFails = 3,
+       .runFails = true,
        .outcome = "MessageBox: Error code: 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     W& window = FreshMain(c.state, true, true);
-    FailRemovalsFrom(c.removalFails, "MsgBox: Disabling Mausberry");
+    if (c.runFails) FailRunOfStep("mv /etc/switch.sh /etc/switch.sh.disabled", 3);
 
     ASSERT_TRUE(window.btndisablemausberry()->Push());
-    Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), Lines({"MsgBox: Disabling Mausberry", c.outcome}));
     EXPECT_EQ(ActionStepScripts(), Lines{"mv /etc/switch.sh /etc/switch.sh.disabled\n"});

@@ -174,11 +174,7 @@ TEST_F(NetworkingTest, FailingRemovalIsReported) {
     SCOPED_TRACE(c.name);
     Forget();
     SimPi::Ctl("fail systemctl 1");
-    testing_support::FailStepScriptRemoval(3);
-    // The fault ends once reported, so that a refresh after it runs cleanly.
-    Ui().whileOpen = [](const std::string& entry) {
-      if (entry.rfind("MessageBox: ", 0) == 0) testing_support::FailStepScriptRemoval(0);
-    };
+    testing_support::FailRunOfStep("ip link set wlan0 down", 3);
 
     c.act();
 

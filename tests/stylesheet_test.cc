@@ -92,6 +92,24 @@ TEST(StyleSheet, IsInstalledOnlyWhenEveryFunctionIsFound) {
   }
 }
 
+// A user's own style sheet (GTK reads it at the user's priority) does not
+// undo the program's: its rule for buttons loses, whichever came last.
+TEST(StyleSheet, OutranksTheUsersOwnStyleSheet) {
+  KorvaneUpdaterApp app;
+  app.Event_Open();
+  auto users = Gtk::CssProvider::create();
+  ASSERT_TRUE(users->load_from_data("button {padding:6px; margin:4px}"));
+  auto screen = Gdk::Screen::get_default();
+  Gtk::StyleContext::add_provider_for_screen(screen, users, GTK_STYLE_PROVIDER_PRIORITY_USER);
+
+  ButtonStyle style = StyleOfNewButton();
+  Gtk::StyleContext::remove_provider_for_screen(screen, users);
+
+  EXPECT_TRUE(HasNoPadding(style));
+  EXPECT_EQ(style.margin.get_top(), 0);
+  EXPECT_EQ(style.margin.get_left(), 1);
+}
+
 TEST(StyleSheet, ApplicationHandlesItsOpenEventOnly) {
   KorvaneUpdaterApp::RegisterClass();
   KorvaneUpdaterApp app;

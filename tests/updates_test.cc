@@ -12,6 +12,7 @@
 #include "framework/window.h"
 #include "tests/support/expected.h"
 #include "tests/support/korvane_test.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/step_scripts.h"
 #include "windows/windowKorvaneUpdater.h"
 
@@ -52,6 +53,12 @@ class UpdatesTest : public KorvaneTest {
     KorvaneTest::SetUp();
     FixClock(kClock);
     OpenMain();
+  }
+
+  // Clicks the Updates window's button that shows `caption`; the window is
+  // made first when none is open.
+  static void Press(const std::string& caption) {
+    ASSERT_TRUE(testing_support::ClickButtonCaptioned(*window_korvaneupdates::Instance(), caption));
   }
 
   static bool NetworkingUp() {
@@ -141,7 +148,7 @@ TEST_F(UpdatesTest, UpdateCheckRunsInOrderAndTurnsNetworkingOffOnlyAfterADownloa
     Ui().dialogAnswers = {c.confirmation};
 
     auto updates = window_korvaneupdates::Instance();
-    updates->btncheckforupdates_Action(*updates->btncheckforupdates());
+    Press("Check for Korvane Updates");
     Ui().whileOpen = nullptr;
 
     EXPECT_EQ(Shown(), c.shown);
@@ -175,8 +182,7 @@ TEST_F(UpdatesTest, DownloadDoesNotWriteThroughALinkLeftInItsPlace) {
   ASSERT_EQ(SimPi::ShAsOtherUser("ln -s /etc/victim " + kUpdateScript), 0);
   Ui().dialogAnswers = {fw::DialogAnswer::Action};
 
-  auto updates = window_korvaneupdates::Instance();
-  updates->btncheckforupdates_Action(*updates->btncheckforupdates());
+  Press("Check for Korvane Updates");
 
   EXPECT_EQ(SimPi::ReadFile("/etc/victim"), "untouched\n");
   EXPECT_EQ(SimPi::ReadFile(kUpdateScript), SimPi::ReadFile(kServedScript));
@@ -187,10 +193,10 @@ TEST_F(UpdatesTest, DownloadDoesNotWriteThroughALinkLeftInItsPlace) {
 
 TEST_F(UpdatesTest, MainWindowShowsTheOneUpdatesWindowAfterARefreshEachTime) {
   auto main = windowKorvaneUpdater::Instance();
-  main->btncheckforupdates_Action(*main->btncheckforupdates());
+  ASSERT_TRUE(main->btncheckforupdates()->Push());
   fw::Window* first = fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName);
   ASSERT_NE(first, nullptr);
-  main->btncheckforupdates_Action(*main->btncheckforupdates());
+  ASSERT_TRUE(main->btncheckforupdates()->Push());
   PumpPending();
 
   EXPECT_EQ(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), first);
@@ -223,10 +229,9 @@ TEST_F(UpdatesTest, RefreshIsOverBeforeTheUpdatesWindowIsMade) {
 
 TEST_F(UpdatesTest, ExitClosesTheUpdatesWindowOnly) {
   auto main = windowKorvaneUpdater::Instance();
-  main->btncheckforupdates_Action(*main->btncheckforupdates());
-  auto updates = window_korvaneupdates::Instance();
+  ASSERT_TRUE(main->btncheckforupdates()->Push());
 
-  ASSERT_TRUE(updates->btnexit()->Push());
+  Press("Exit");
   PumpPending();
 
   EXPECT_EQ(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), nullptr);
@@ -235,7 +240,7 @@ TEST_F(UpdatesTest, ExitClosesTheUpdatesWindowOnly) {
   EXPECT_EQ(fw::OpenWindowCount(), 1);
 
   // The next press opens a new Updates window.
-  main->btncheckforupdates_Action(*main->btncheckforupdates());
+  ASSERT_TRUE(main->btncheckforupdates()->Push());
   EXPECT_NE(fw::GetImplicitWindow(window_korvaneupdates::kQualifiedClassName), nullptr);
   EXPECT_EQ(fw::OpenWindowCount(), 2);
 }
@@ -244,12 +249,36 @@ TEST_F(UpdatesTest, ReleaseNotesAreRestoredAndOpenedWithoutARefresh) {
   const std::string saved = SimPi::ReadFile("/etc/korvane/release_notes.txt.bak");
   SimPi::WriteFile("/etc/korvane/release_notes.txt", "scribbled over\n");
 
-  auto updates = window_korvaneupdates::Instance();
-  updates->btnreleasenotes_Action(*updates->btnreleasenotes());
+  Press("Current Release Notes");
 
   EXPECT_EQ(SimPi::ReadFile("/etc/korvane/release_notes.txt"), saved);
   EXPECT_EQ(SimPi::Commands(), std::vector<std::string>{"leafpad /etc/korvane/release_notes.txt"});
   EXPECT_TRUE(Shown().empty());
+}
+
+// Whatever its button does, the Updates window runs no status refresh after
+// it: no service is asked for its state, and only the update check's own
+// internet gate pings.
+TEST_F(UpdatesTest, NoStatusRefreshFollowsAnyOfItsButtons) {
+  struct Case {
+    const char* caption;
+    int pings;
+  };
+  for (const Case& c :
+       {Case{"Check for Korvane Updates", 1}, Case{"Current Release Notes", 0}, Case{"Exit", 0}}) {
+    SCOPED_TRACE(c.caption);
+    SimPi::Reset();
+    window_korvaneupdates::Instance();
+    SimPi::ClearCommands();
+    Ui().dialogAnswers = {fw::DialogAnswer::Action};
+
+    Press(c.caption);
+    PumpPending();
+
+    EXPECT_EQ(CommandsMatching(SimPi::Commands(), {"systemctl status"}),
+              std::vector<std::string>{});
+    EXPECT_EQ(testing_support::Pings(SimPi::Commands()), c.pings);
+  }
 }
 
 struct ButtonRow {

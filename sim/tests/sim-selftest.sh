@@ -196,6 +196,7 @@ row '' "$scan" 0 '/dev/ttyACM0 - u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_
 row '' "$scan" 0 '/dev/input/event0 - Logitech_USB_Keyboard_K120'
 row 'ctl usb clear; ctl usb add ttyUSB0; ctl usb add ttyACM1 "Bad'"'"'s GPS"' "$scan" 0 "/dev/ttyACM1 - Bad's GPS"
 row '' '/usr/bin/leafpad /etc/korvane/release_notes.txt; xdg-open https://example.com/kb/; ctl log' 0 'xdg-open https://example.com/kb/'
+row '' '/usr/bin/leafpad /etc/a; leafpad /etc/b; tr "\n" ";" < /run/sim/leafpad.log' 0 '^/usr/bin/leafpad /etc/a;/usr/local/sbin/leafpad /etc/b;$'
 row '' 'cd /etc && md5sum network/interfaces* dhcpd.conf* default/hostapd* hostapd/hostapd.conf* | cut -d" " -f1 | sort | uniq -d | grep . && exit 1; grep -x -e ssid=KorvaneDirect -e wpa_passphrase=korvane123 hostapd/hostapd.conf.enabled' \
     0 'wpa_passphrase=korvane123'
 inside='ctl() { "$SIM_CTL" "$@"; }

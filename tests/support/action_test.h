@@ -48,18 +48,6 @@ class ActionTest : public KorvaneTest {
     ForgetStepScripts();
   }
 
-  // "rm /tmp/1.sh" reports the status from the moment the entry is shown
-  // (at once when none is given) until an error report is shown, so that
-  // the probes before and the refresh after run cleanly.
-  void FailRemovalsFrom(int status, const std::string& from = "") {
-    if (status == 0) return;
-    if (from.empty()) FailStepScriptRemoval(status);
-    Ui().whileOpen = [status, from](const std::string& entry) {
-      if (entry == from) FailStepScriptRemoval(status);
-      if (entry.starts_with("MessageBox: ")) FailStepScriptRemoval(0);
-    };
-  }
-
   // Runs a handler as a click: ticks that come meanwhile are skipped.
   static void Click(const std::function<void()>& handler) {
     ASSERT_TRUE(fw::RunHandler(fw::EventSource::User, handler));

@@ -1,5 +1,8 @@
 #include "tests/support/on_screen.h"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
 #include "framework/window.h"
 #include "windows/windowKorvaneUpdater.h"
 
@@ -30,6 +33,39 @@ Bounds BoundsIn(Gtk::Widget& widget, Gtk::Window& window) {
           .top = y,
           .width = widget.get_allocated_width(),
           .height = widget.get_allocated_height()};
+}
+
+bool ClickButtonCaptioned(fw::Window& window, const std::string& caption) {
+  for (fw::Control* control : window.Controls()) {
+    auto* button = dynamic_cast<fw::PushButton*>(control);
+    if (button && button->Caption() == caption) {
+      static_cast<Gtk::Button&>(button->Widget()).clicked();
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+Display* XDisplayOf(Gtk::Window& window) {
+  return gdk_x11_display_get_xdisplay(window.get_display()->gobj());
+}
+}  // namespace
+
+void Minimise(Gtk::Window& window) {
+  Glib::RefPtr<Gdk::Window> native = window.get_window();
+  if (!native) return;
+  XUnmapWindow(XDisplayOf(window), gdk_x11_window_get_xid(native->gobj()));
+  XFlush(XDisplayOf(window));
+}
+
+bool OnScreen(Gtk::Window& window) {
+  Glib::RefPtr<Gdk::Window> native = window.get_window();
+  if (!native) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(XDisplayOf(window), gdk_x11_window_get_xid(native->gobj()),
+                              &attributes) != 0 &&
+         attributes.map_state == IsViewable;
 }
 
 fw::Color PixelAt(Gtk::Window& window, int x, int y) {

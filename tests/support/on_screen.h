@@ -9,6 +9,9 @@
 
 #include "framework/controls.h"
 
+namespace fw {
+class Window;
+}
 class windowKorvaneUpdater;
 
 namespace testing_support {
@@ -31,6 +34,16 @@ struct Bounds {
 };
 std::ostream& operator<<(std::ostream& out, const Bounds& bounds);
 Bounds BoundsIn(Gtk::Widget& widget, Gtk::Window& window);
+
+// Clicks the push button of the window that shows `caption`, as GTK delivers
+// a click on it; false when no button of the window shows it.
+bool ClickButtonCaptioned(fw::Window& window, const std::string& caption);
+
+// Minimises the window as a desktop does: its X window leaves the screen
+// (GTK takes it as minimised).
+void Minimise(Gtk::Window& window);
+// Whether the window is on the screen: its X window is mapped and viewable.
+bool OnScreen(Gtk::Window& window);
 
 // The colour on screen at window coordinates; kNoPixel when the window is not
 // on screen.

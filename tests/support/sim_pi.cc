@@ -25,9 +25,13 @@ int RunCapture(const std::string& command, std::string* out) {
 }
 }  // namespace
 
+std::string SimPi::CtlLine(const std::string& args) {
+  return Glib::shell_quote(kCtl) + " " + args;
+}
+
 std::string SimPi::Ctl(const std::string& args) {
   std::string out;
-  const int status = RunCapture(kCtl + " " + args, &out);
+  const int status = RunCapture(CtlLine(args), &out);
   EXPECT_EQ(status, 0) << "sim/ctl " << args << " failed:\n" << out;
   return out;
 }

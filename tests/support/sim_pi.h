@@ -11,6 +11,8 @@ class SimPi {
  public:
   // Runs `sim/ctl ARGS...`; fails the test when it fails. Gives its output.
   static std::string Ctl(const std::string& args);
+  // The command line of `sim/ctl ARGS`, for a hook to run.
+  static std::string CtlLine(const std::string& args);
   // Back to a scenario's state: services, internet, USB devices, files, work
   // files, command log.
   static void Reset(const std::string& scenario = "default");

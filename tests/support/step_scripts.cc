@@ -14,4 +14,12 @@ void ReplaceResultOfStep(const std::string& marker, const std::string& path,
   SimPi::Ctl("before \"rm /tmp/1.sh\" " + Glib::shell_quote(hook));
 }
 
+void FailRunOfStep(const std::string& marker, int status) {
+  const std::string fail = "fail " + Glib::shell_quote("rm /tmp/1.sh") + " ";
+  const std::string hook = "if grep -qxF -- " + Glib::shell_quote(marker) + " /tmp/1.sh; then " +
+                           SimPi::CtlLine(fail + std::to_string(status)) + "; else " +
+                           SimPi::CtlLine(fail + "0") + "; fi";
+  SimPi::Ctl("before \"rm /tmp/1.sh\" " + Glib::shell_quote(hook));
+}
+
 }  // namespace testing_support

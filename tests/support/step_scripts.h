@@ -69,4 +69,10 @@ inline void FailStepScriptRemoval(int status) {
   SimPi::Ctl("fail \"rm /tmp/1.sh\" " + std::to_string(status));
 }
 
+// From now on, until the next reset, the removal of a step script that holds
+// the line `marker` reports STATUS, and every other removal reports 0: the
+// failure is that run's alone, never a probe's before it or a refresh's
+// after it, so an error box can only be that run's own report.
+void FailRunOfStep(const std::string& marker, int status);
+
 }  // namespace testing_support
