@@ -22,6 +22,7 @@
 #include "framework/date_time.h"
 #include "framework/dialogs.h"
 #include "tests/support/action_test.h"
+#include "tests/support/on_screen.h"
 
 namespace {
 
@@ -123,10 +124,8 @@ class InstallChecksTest : public testing_support::ActionTest {
         Click(&windowKorvaneUpdater::btnenablemausberry);
         break;
       case Action::Update:
-        Click([] {
-          auto updates = window_korvaneupdates::Instance();
-          updates->btncheckforupdates_Action(*updates->btncheckforupdates());
-        });
+        ASSERT_TRUE(testing_support::ClickButtonCaptioned(*window_korvaneupdates::Instance(),
+                                                          "Check for Korvane Updates"));
         break;
     }
   }
