@@ -72,6 +72,13 @@ struct ScriptOptions {
 // all the same.
 ScriptRun run_script(const std::vector<std::string>& lines, const ScriptOptions& options = {});
 
+// Runs the commands one after another on one new command runner, each to
+// completion, in the folder ("" for the program's working directory), each
+// ended once it has run past a time limit above zero. Only the last command's
+// status counts (no command: 0). Every script of the program runs so.
+ScriptRun RunCommands(const std::vector<std::string>& commands, const std::string& folder = "",
+                      std::chrono::milliseconds timeLimit = {});
+
 // How long a probe's command may run. A probe only looks (a service's state,
 // a file, one ping), so one that has run this long is stuck (a hung
 // systemctl, a name server that never answers) and would keep the windows

@@ -4,16 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/globalproperties.h"
 #include "core/update_location.h"
 #include "framework/exceptions.h"
-#include "framework/shell.h"
 #include "framework/unique_fd.h"
 
 namespace globalproperties {
@@ -33,32 +33,29 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
   return n;
 }
 
-// Up to `size` bytes of the open file from its first one that is not a
-// blank, a line end or part of a UTF-8 byte-order mark at its very start.
-std::string Opening(int fd, std::size_t size) {
+// Whether the open file holds a configuration file's text: plain text whose
+// first character that is not a blank (after a UTF-8 byte-order mark at its
+// very start) is there and is not '<', and that holds no NUL byte. A web page
+// or an XML document opens with '<' (after a comment, a <head> or a <meta>
+// all the same), a UTF-16 text holds NUL bytes, and a file of blanks only is
+// as empty as an empty one.
+bool IsConfigurationText(int fd) {
   static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  std::string opening;
   std::size_t offset = 0;
+  std::optional<char> first;  // the first character that is not a blank
   char buffer[4096];
-  while (opening.size() < size) {
+  for (;;) {
     const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    for (ssize_t i = 0; i < n && opening.size() < size; ++i, ++offset) {
+    if (n < 0) return false;
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n; ++i, ++offset) {
       const char c = buffer[i];
+      if (c == '\0') return false;
       const bool mark = offset < kByteOrderMark.size() && c == kByteOrderMark[offset];
-      if (opening.empty() && (mark || std::isspace(static_cast<unsigned char>(c)))) continue;
-      opening += c;
+      if (!first && !mark && !std::isspace(static_cast<unsigned char>(c))) first = c;
     }
   }
-  return opening;
-}
-
-// Whether a file that opens so is a markup document: a web page (a server's
-// error page, a captive portal's) or another XML document.
-bool IsMarkup(std::string opening) {
-  for (char& c : opening) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return opening.starts_with("<!doctype html") || opening.starts_with("<html") ||
-         opening.starts_with("<?xml");
+  return first && *first != '<';
 }
 
 // What the saved file holds, told by the check's code: 0 when it is fit to
@@ -70,7 +67,7 @@ int CheckSaved(const std::string& path, Fetched kind) {
   if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
     return kEmptyDownloadCode;
   }
-  if (kind == Fetched::File) return IsMarkup(Opening(fd.Get(), 16)) ? kEmptyDownloadCode : 0;
+  if (kind == Fetched::File) return IsConfigurationText(fd.Get()) ? 0 : kEmptyDownloadCode;
   char head[2] = {};
   const ssize_t n = ReadSome(fd.Get(), head, sizeof head);
   return n == 2 && head[0] == '#' && head[1] == '!' ? 0 : kNotAScriptCode;
@@ -81,6 +78,12 @@ bool PassOrReport(int status) {
   if (status == 0) return true;
   ShowErrorReport(status);
   return false;
+}
+
+// True when the run's status is 0; else shows the error report with its
+// error code: false.
+bool Passed(const ScriptRun& run) {
+  return run.Status == 0 || PassOrReport(run.ErrorCode);
 }
 
 // A file as the system knows it, whatever its name.
@@ -135,35 +138,62 @@ bool IsFile(const std::string& path, const FileId& id) {
          st.st_ino == id.inode;
 }
 
+// Makes sure the folder's entries (a new or removed name) are on disk.
+bool SyncFolderOf(const std::string& path) {
+  const fw::UniqueFd folder(
+      ::open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.Valid() && ::fsync(folder.Get()) == 0;
+}
+
+// Writes the record of an unfinished install anew, root-only, and makes sure
+// it is on disk, so that neither a killed program nor a pulled plug loses it.
+bool WriteRecord(const std::string& path) {
+  static constexpr std::string_view kText = "begun; its last file not yet placed\n";
+  if (path.empty() || !fw::RemovePath(path)) return false;
+  fw::UniqueFd record(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  return record.Valid() && WriteAll(record.Get(), kText.data(), kText.size()) &&
+         ::fsync(record.Get()) == 0 && record.Reset() == 0 && SyncFolderOf(path);
+}
+
+void RemoveRecord(const std::string& path) {
+  if (!path.empty() && fw::RemovePath(path)) SyncFolderOf(path);
+}
+
 }  // namespace
 
 bool FetchChecked(const std::string& command, const std::string& saved, Fetched kind,
                   const std::string& folder) {
-  const std::unique_ptr<fw::Shell> runner = NewCommandRunner();
-  runner->SetWorkingDirectory(folder);
-  runner->Execute(command);
-  if (runner->ExitCode() != 0) return PassOrReport(runner->ErrorCode());
+  const ScriptRun run = RunCommands({command}, folder);
+  if (run.Status != 0) return PassOrReport(run.ErrorCode);
   return PassOrReport(CheckSaved(saved.starts_with("/") ? saved : folder + "/" + saved, kind));
 }
 
-bool InstallSteps::Command(const std::string& command) const {
-  const std::unique_ptr<fw::Shell> runner = NewCommandRunner();
-  runner->SetWorkingDirectory(folder_.Path());
-  runner->Execute(command);
-  return runner->ExitCode() == 0 || PassOrReport(runner->ErrorCode());
+bool InstallUnfinished(const std::string& record) {
+  return !record.empty() && workfiles::IsOwnFile(record);
 }
 
-bool InstallSteps::Fetch(const std::string& file, Fetched kind) const {
+InstallSteps::InstallSteps(std::string record) : record_(std::move(record)) {}
+
+bool InstallSteps::CheckedCommand(const std::string& command) const {
+  return Passed(RunCommands({command}, folder_.Path()));
+}
+
+bool InstallSteps::CheckedFetch(const std::string& file, Fetched kind) const {
   return FetchChecked(FetchLine(file), file, kind, folder_.Path());
 }
 
-bool InstallSteps::Script(const std::vector<std::string>& lines) const {
-  const ScriptRun run = run_script(lines, {.Folder = folder_.Path()});
-  return run.Status == 0 || PassOrReport(run.ErrorCode);
+bool InstallSteps::UncheckedLines(const std::vector<std::string>& lines) const {
+  return Passed(run_script(lines, {.Folder = folder_.Path()}));
 }
 
-bool InstallSteps::Place(const std::vector<std::string>& lines, const std::string& file,
-                         const std::string& into) const {
+bool InstallSteps::CheckedPlacement(const std::vector<std::string>& lines, const std::string& file,
+                                    const std::string& into) const {
+  if (std::find(kPlacementFolders.begin(), kPlacementFolders.end(), into) ==
+      kPlacementFolders.end()) {
+    // A leftover there would never be removed at start.
+    throw fw::IOException(into + " is not one of the placement folders");
+  }
   std::optional<fw::TemporaryFolder> beside;
   std::optional<FileId> copy;
   try {
@@ -173,25 +203,33 @@ bool InstallSteps::Place(const std::vector<std::string>& lines, const std::strin
     // No folder could be made beside the target: nothing is placed.
   }
   if (!copy) return PassOrReport(kPlacementCode);
-  const ScriptRun run = run_script(lines, {.Folder = beside->Path()});
-  if (run.Status != 0) return PassOrReport(run.ErrorCode);
+  if (!Passed(run_script(lines, {.Folder = beside->Path()}))) return false;
   return PassOrReport(IsFile(into + "/" + file, *copy) ? 0 : kPlacementCode);
 }
 
-void InstallSteps::Finish(const std::vector<std::string>& lines,
-                          const std::vector<std::string>& followUps,
-                          const std::string& success) const {
+bool InstallSteps::MarkUnfinished() const {
+  return PassOrReport(WriteRecord(record_) ? 0 : kInstallRecordCode);
+}
+
+void InstallSteps::MarkFinished() const {
+  RemoveRecord(record_);
+}
+
+void InstallSteps::FinishWithScript(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& followUps,
+                                    const std::string& success) const {
   ReportRun(run_script(lines, {.FollowUps = followUps, .Folder = folder_.Path()}), success);
 }
 
-void InstallSteps::Finish(const std::vector<std::string>& commands,
-                          const std::string& success) const {
-  ScriptRun run{.Runner = NewCommandRunner()};
-  run.Runner->SetWorkingDirectory(folder_.Path());
-  for (const std::string& command : commands) run.Runner->Execute(command);
-  run.Status = run.Runner->ExitCode();
-  if (run.Status != 0) run.ErrorCode = run.Runner->ErrorCode();
-  ReportRun(run, success);
+void InstallSteps::FinishWithCommands(const std::vector<std::string>& commands,
+                                      const std::string& success) const {
+  ReportRun(RunCommands(commands, folder_.Path()), success);
+}
+
+void RemovePlacementLeftovers() {
+  for (const std::string& folder : kPlacementFolders) {
+    fw::TemporaryFolder::RemoveLeftovers(folder, kBesidePrefix);
+  }
 }
 
 }  // namespace globalproperties

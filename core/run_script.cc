@@ -30,21 +30,25 @@ ScriptRun run_script(const std::vector<std::string>& lines, const ScriptOptions&
     script->Close();
   }
 
+  std::vector<std::string> commands = {"chmod +x " + workfiles::kStepScript, options.RunCommand,
+                                       options.RemovalCommand};
+  commands.insert(commands.end(), options.FollowUps.begin(), options.FollowUps.end());
+  return RunCommands(commands, options.Folder, options.TimeLimit);
+}
+
+ScriptRun RunCommands(const std::vector<std::string>& commands, const std::string& folder,
+                      std::chrono::milliseconds timeLimit) {
   ScriptRun run;
   run.Runner = NewCommandRunner();
-  run.Runner->TimeOut = static_cast<int>(options.TimeLimit.count());
-  const auto execute = [&run](const std::string& command) {
-    run.Runner->Execute(command);
-    run.TimedOut = run.TimedOut || run.Runner->TimedOut();
-  };
+  run.Runner->TimeOut = static_cast<int>(timeLimit.count());
   // The program's working directory, unless the caller names a folder (an
   // install's, where its downloads lie). Whatever the caller still runs on
   // the runner afterwards runs in the program's working directory.
-  run.Runner->SetWorkingDirectory(options.Folder);
-  execute("chmod +x " + workfiles::kStepScript);
-  execute(options.RunCommand);
-  execute(options.RemovalCommand);
-  for (const std::string& command : options.FollowUps) execute(command);
+  run.Runner->SetWorkingDirectory(folder);
+  for (const std::string& command : commands) {
+    run.Runner->Execute(command);
+    run.TimedOut = run.TimedOut || run.Runner->TimedOut();
+  }
   run.Runner->SetWorkingDirectory("");
 
   run.Status = run.Runner->ExitCode();

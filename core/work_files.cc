@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/install_steps.h"
 #include "framework/exceptions.h"
 #include "framework/files.h"
 #include "framework/private_tmp.h"
@@ -38,6 +39,7 @@ std::optional<std::string> UsePrivateTmp() {
     return Refusal();
   }
   fw::TemporaryFolder::RemoveLeftovers("/tmp", kRunFolderPrefix);
+  RemovePlacementLeftovers();
   Refusal().reset();
   return std::nullopt;
 }

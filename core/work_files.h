@@ -34,9 +34,15 @@ inline const std::string kHotspotPassphraseFile = "/tmp/pwd";
 // The downloaded update script; it stays, executable, until the next check.
 inline const std::string kUpdateScript = "/tmp/update_korvane_new.sh";
 
-// The folder bound over /tmp inside the program. Its parent is root's alone
-// and holds the lock of the running copy and the boot id of its last use.
-inline constexpr const char* kPrivateTmp = "/var/lib/korvane-updater/tmp";
+// The program's state folder, root's alone: the lock of the running copy,
+// the boot id of the private /tmp's last use, the private /tmp itself and the
+// record of an unfinished install. It outlives runs and restarts.
+inline const std::string kStateFolder = "/var/lib/korvane-updater";
+// The folder bound over /tmp inside the program.
+inline const std::string kPrivateTmp = kStateFolder + "/tmp";
+// Stands while a GPS-time install has begun to install its packages and not
+// yet placed and checked its last file (core/install_steps.h).
+inline const std::string kUnfinishedGpsTimeInstall = kStateFolder + "/gps-time-install-unfinished";
 
 // The start of the names of the per-run folders that the installs download
 // into, under /tmp; those a killed run left are removed at the next start.
@@ -47,7 +53,8 @@ inline constexpr const char* kRunFolderPrefix = "korvane-";
 inline const std::string kAlreadyRunning = "Korvane by Quelm Updater is already running.";
 
 // Gives the program its private /tmp and removes the per-run folders that a
-// killed run left in it. To be called at start, before any other thread
+// killed run left in it, and the hidden placement folders that it left beside
+// the installs' targets (core/install_steps.h). To be called at start, before any other thread
 // starts and before any script can run. Nothing when done; otherwise the text
 // that tells the user why no script will run (kAlreadyRunning when another
 // copy runs: then nothing was touched).

@@ -9,6 +9,8 @@
 #include <glibmm/miscutils.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -303,7 +305,10 @@ void TemporaryFolder::RemoveLeftovers(const std::string& parent, const std::stri
   while (dirent* entry = readdir(entries.get())) {
     const std::string name = entry->d_name;
     struct stat info {};
+    // mkdtemp's name: the prefix and six letters or digits.
     if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
+        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) ||
         fstatat(dirfd(entries.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
       continue;

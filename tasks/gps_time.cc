@@ -39,31 +39,33 @@ void ReEnableGpsTime() {
       "GPS Time Enabled.");
 }
 
-// gpsd was not found: install the packages and fetch their configuration,
-// then run the pending choice. Both files are fetched and checked first: a
-// failed or bad download then leaves the system as it was, gpsd still not
-// installed, so the next Enable installs again (had the packages come first,
-// it would take the re-enable path and keep the old files). The package
-// installs are commands of their own, each checked, and each file's placement
-// ends a step script of its own and is checked (core/install_steps.h); the
-// other lines keep their order, each step script starting with the
-// interpreter line. The first failure is reported and ends the install, and
-// the pending choice waits.
+// gpsd was not found, or an earlier install never placed its last file:
+// install the packages and fetch their configuration, then run the pending
+// choice. How the steps go and what of them is checked: core/install_steps.h.
+// Both files are fetched first, so a bad download leaves gpsd as it was; the
+// record stands from the first package install until gpsd's defaults are
+// placed, so an install cut short in between is done again by the next Enable
+// (the probe would find gpsd installed and only re-enable it, over the old
+// files).
 void InstallGpsTime() {
   using globalproperties::Fetched;
   fw::MsgBox("Enabling GPS Time");
-  const globalproperties::InstallSteps install;
-  if (install.Fetch("chrony.conf", Fetched::File) && install.Fetch("gpsd", Fetched::File) &&
-      install.Script({"#!/bin/bash", "apt-get update"}) &&
-      install.Command("apt-get install --assume-yes chrony") &&
-      install.Command("apt-get install --assume-yes gpsd-clients gpsd") &&
-      install.Place({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local",
-                     "mv chrony.conf /etc/chrony/."},
-                    "chrony.conf", "/etc/chrony") &&
-      install.Place({"#!/bin/bash", "killall -9 gpsd ", "mv gpsd /etc/default/"}, "gpsd",
-                    "/etc/default")) {
-    install.Finish({"#!/bin/bash", "service gpsd start", "systemctl start chronyd"},
-                   globalproperties::TakePendingChoice(kRunPendingChoice), "GPS Time Enabled.");
+  const globalproperties::InstallSteps install(
+      globalproperties::workfiles::kUnfinishedGpsTimeInstall);
+  if (install.CheckedFetch("chrony.conf", Fetched::File) &&
+      install.CheckedFetch("gpsd", Fetched::File) &&
+      install.UncheckedLines({"#!/bin/bash", "apt-get update"}) && install.MarkUnfinished() &&
+      install.CheckedCommand("apt-get install --assume-yes chrony") &&
+      install.CheckedCommand("apt-get install --assume-yes gpsd-clients gpsd") &&
+      install.CheckedPlacement({"#!/bin/bash", "touch /etc/rc.local", "chmod 755 /etc/rc.local",
+                                "mv chrony.conf /etc/chrony/."},
+                               "chrony.conf", "/etc/chrony") &&
+      install.CheckedPlacement({"#!/bin/bash", "killall -9 gpsd ", "mv gpsd /etc/default/"}, "gpsd",
+                               "/etc/default")) {
+    install.MarkFinished();
+    install.FinishWithScript({"#!/bin/bash", "service gpsd start", "systemctl start chronyd"},
+                             globalproperties::TakePendingChoice(kRunPendingChoice),
+                             "GPS Time Enabled.");
   }
 }
 
@@ -88,7 +90,7 @@ void windowKorvaneUpdater::btndisablegpstime_Action(fw::PushButton&) {
 }
 
 void globalproperties::enable_gps_time() {
-  if (gpsinstalled) {
+  if (gpsinstalled && !InstallUnfinished(workfiles::kUnfinishedGpsTimeInstall)) {
     ReEnableGpsTime();
   } else if (WarnUnlessOnline() && ConfirmTime(TimeNotice::GpsTimeInstall)) {
     InstallGpsTime();

@@ -30,27 +30,26 @@ void ReEnableMausberry() {
 }
 
 // No parked script: fetch the start-up script and the switch script, then
-// run the pending choice. Each download is a step of its own and is checked:
-// a failed download, an empty file or one that is not a script is reported
-// and ends the install, and the pending choice waits. Both are fetched and
-// checked before either is moved into /etc: the new rc.local starts the
-// switch script at boot, so putting it in place while the switch script
-// failed to come would leave a start-up script calling a switch script that
-// is missing or old. Each placement ends a step script of its own and is
-// checked (core/install_steps.h); the other lines keep their order, each step
-// script starting with the interpreter line. The pending choice runs only
-// once both files are in place.
+// run the pending choice. How the steps go and what of them is checked:
+// core/install_steps.h. Both are fetched and checked before either is moved
+// into /etc: the new rc.local starts the switch script at boot, so putting it
+// in place while the switch script failed to come would leave a start-up
+// script calling a switch script that is missing or old. The install needs no
+// record: with no parked script the next Enable installs again anyway, also
+// after a run cut short between the two placements. The pending choice runs
+// only once both files are in place.
 void InstallMausberry() {
   using globalproperties::Fetched;
   fw::MsgBox("Enabling Mausberry");
   const globalproperties::InstallSteps install;
-  if (install.Fetch("rc.local", Fetched::Script) && install.Fetch("switch.sh", Fetched::Script) &&
-      install.Place({"#!/bin/bash", "chmod 755 rc.local", "mv rc.local /etc"}, "rc.local",
-                    "/etc") &&
-      install.Place({"#!/bin/bash", "chmod +x switch.sh", "mv switch.sh /etc"}, "switch.sh",
-                    "/etc")) {
-    install.Finish(globalproperties::TakePendingChoice(kRunPendingChoice),
-                   "Mausberry Enabled.  Please disable networking and reboot.");
+  if (install.CheckedFetch("rc.local", Fetched::Script) &&
+      install.CheckedFetch("switch.sh", Fetched::Script) &&
+      install.CheckedPlacement({"#!/bin/bash", "chmod 755 rc.local", "mv rc.local /etc"},
+                               "rc.local", "/etc") &&
+      install.CheckedPlacement({"#!/bin/bash", "chmod +x switch.sh", "mv switch.sh /etc"},
+                               "switch.sh", "/etc")) {
+    install.FinishWithCommands(globalproperties::TakePendingChoice(kRunPendingChoice),
+                               "Mausberry Enabled.  Please disable networking and reboot.");
   }
 }
 

@@ -11,7 +11,7 @@
 
 namespace tasks {
 
-inline constexpr std::array<const char*, 11> kNetworkingOffLines = {
+inline constexpr auto kNetworkingOffLines = std::to_array<const char*>({
     "systemctl disable smbd",
     "systemctl stop smbd",
     "systemctl stop systemd-timesyncd.service",
@@ -23,7 +23,7 @@ inline constexpr std::array<const char*, 11> kNetworkingOffLines = {
     "pkill -9 wicd",
     "ip link set eth0 down",
     "ip link set wlan0 down",
-};
+});
 
 // Appends the networking-off lines to a step script.
 inline void AppendNetworkingOffLines(std::vector<std::string>& script) {

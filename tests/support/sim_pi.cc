@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "core/work_files.h"
 
 namespace testing_support {
 
@@ -38,6 +41,9 @@ std::string SimPi::Ctl(const std::string& args) {
 
 void SimPi::Reset(const std::string& scenario) {
   Ctl("reset " + scenario);
+  // The program's state folder outlives a reset, as it outlives a restart;
+  // an unfinished install recorded by an earlier test goes with the rest.
+  ::unlink(globalproperties::workfiles::kUnfinishedGpsTimeInstall.c_str());
 }
 
 void SimPi::Service(const std::string& name, const std::string& state) {
