@@ -90,6 +90,27 @@ std::string Served(const std::string& file) {
   return SimPi::ReadFile("/run/sim/www/korvaneupdates/" + file);
 }
 
+// A shell line: the file served grows to 40 kB of comment lines, more than the
+// old one frees when it is cut short.
+std::string GrowServed(const std::string& file) {
+  return "yes '# a comment line of a long file' | head -c 40000 >> /run/sim/www/korvaneupdates/" +
+         file;
+}
+
+// A shell line: the update location serves the file with what the printf
+// format gives.
+std::string Serve(const std::string& file, const std::string& printfFormat) {
+  return "printf '" + printfFormat + "' > /run/sim/www/korvaneupdates/" + file;
+}
+
+// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 class InstallChecksTest : public testing_support::ActionTest {
  protected:
   void SetUp() override {
@@ -175,12 +196,6 @@ TEST_F(InstallChecksTest, BadDownloadsFailedInstallsAndPlacementsAreReportedAndN
   const Lines gpsPlacement = {"killall -9 gpsd", "service gpsd start", "systemctl start chronyd"};
   const Lines gpsInstall = {"apt-get update", "apt-get install --assume-yes chrony",
                             "apt-get install --assume-yes gpsd-clients gpsd"};
-  // The file served grows to 40 kB of comment lines: more than the old one
-  // frees when it is cut short.
-  const auto grown = [](const std::string& file) {
-    return "yes '# a comment line of a long file' | head -c 40000 >> /run/sim/www/korvaneupdates/" +
-           file;
-  };
   Lines gpsAll = gpsInstall;
   gpsAll.insert(gpsAll.end(), gpsPlacement.begin(), gpsPlacement.end());
   cases.insert(cases.end(),
@@ -201,7 +216,7 @@ TEST_F(InstallChecksTest, BadDownloadsFailedInstallsAndPlacementsAreReportedAndN
                    {.name = "GPS time: no room left in /etc/chrony",
                     .action = Action::GpsTime,
                     .fault = "nearly-full /etc/chrony",
-                    .setup = grown("chrony.conf"),
+                    .setup = GrowServed("chrony.conf"),
                     .after = {"MessageBox: Error code: 92"},
                     .notRun = gpsPlacement},
                    // chrony.conf is placed; gpsd's defaults cannot take their place.
@@ -214,7 +229,7 @@ TEST_F(InstallChecksTest, BadDownloadsFailedInstallsAndPlacementsAreReportedAndN
                    {.name = "power switch: no room left in /etc",
                     .action = Action::PowerSwitch,
                     .fault = "nearly-full /etc",
-                    .setup = grown("rc.local"),
+                    .setup = GrowServed("rc.local"),
                     .after = {"MessageBox: Error code: 92"}},
                });
   // Each download, going wrong in each way that its checks catch: how, and
@@ -265,26 +280,38 @@ TEST_F(InstallChecksTest, BadDownloadsFailedInstallsAndPlacementsAreReportedAndN
                        .notRun = d.notRun});
     }
   }
-  // A web page or an XML document is told by its opening, after a byte-order
-  // mark and blanks, in any case.
-  const auto served = [](const std::string& file, const std::string& printfFormat) {
-    return "printf '" + printfFormat + "' > /run/sim/www/korvaneupdates/" + file;
+  // A configuration file is plain text whose first character that is not a
+  // blank is never '<'. What captive portals and broken servers send with
+  // status 200 in its place (wget takes it, certificate unchecked) and a
+  // file that holds no configuration are refused as an empty download
+  // (printf formats).
+  const struct {
+    const char* file;
+    const char* what;
+    const char* served;
+  } notConfigurations[] = {
+      {"gpsd", "a web page after a byte-order mark and a blank line",
+       "\\357\\273\\277\\n  <HTML><body>502 Bad Gateway</body></HTML>\\n"},
+      {"chrony.conf", "an XML document", "<?xml version=\"1.0\"?>\\n<Error>Bad Gateway</Error>\\n"},
+      {"gpsd", "a page opening with its head", "<head><title>Sign in</title></head>\\n"},
+      {"gpsd", "a page opening with its body", "\\t<body>Sign in to go on</body>\\n"},
+      {"gpsd", "a page after a comment", "<!-- portal -->\\n<html><body>Sign in</body></html>\\n"},
+      {"gpsd", "a refresh to a portal",
+       "<meta http-equiv=\"refresh\" content=\"0; url=http://portal.example/\">\\n"},
+      {"gpsd", "a script", "<script>location.href=\"http://portal.example/\"</script>\\n"},
+      {"chrony.conf", "a UTF-16 page with its byte-order mark",
+       "\\377\\376<\\000h\\000t\\000m\\000l\\000>\\000\\n\\000"},
+      {"gpsd", "blanks and line ends only", " \\n\\t\\r\\n  \\n"},
+      {"gpsd", "a text with a NUL byte", "DEVICES=\"\"\\n\\000\\n"},
   };
-  cases.insert(cases.end(),
-               {
-                   {.name = "GPS time: gpsd is a web page after a byte-order mark and a blank line",
-                    .action = Action::GpsTime,
-                    .setup = served(
-                        "gpsd", "\\357\\273\\277\\n  <HTML><body>502 Bad Gateway</body></HTML>\\n"),
-                    .after = {"MessageBox: Error code: 90"},
-                    .notRun = gpsAll},
-                   {.name = "GPS time: chrony.conf is an XML document",
-                    .action = Action::GpsTime,
-                    .setup = served("chrony.conf",
-                                    "<?xml version=\"1.0\"?>\\n<Error>Bad Gateway</Error>\\n"),
-                    .after = {"MessageBox: Error code: 90"},
-                    .notRun = beforeGpsd},
-               });
+  for (const auto& bad : notConfigurations) {
+    const bool chrony = std::string(bad.file) == "chrony.conf";
+    cases.push_back({.name = std::string("GPS time: ") + bad.file + " is " + bad.what,
+                     .action = Action::GpsTime,
+                     .setup = Serve(bad.file, bad.served),
+                     .after = {"MessageBox: Error code: 90"},
+                     .notRun = chrony ? beforeGpsd : gpsAll});
+  }
   std::map<Action, Lines> allWellRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -375,6 +402,120 @@ TEST_F(InstallChecksTest, AfterAFailedDownloadTheNextGpsTimeEnableInstalls) {
   EXPECT_EQ(SimPi::ReadFile("/etc/chrony/chrony.conf"), Served("chrony.conf"));
   EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd"), Served("gpsd"));
   EXPECT_EQ(Main()->gpsenabled()->FillColor(), testing_support::kGreen);
+}
+
+// An install cut short once it has begun to change the system (no room for a
+// file, a folder standing where a file goes) is done again by the next
+// Enable, once the cause is mended: the maker's files arrive, and the staged
+// choice is applied to them. The GPS-time install is remembered until its
+// last file is placed: without that, the probe would find gpsd installed and
+// Enable would only re-enable it, over the old files. Once it is done, Enable
+// re-enables again. The power-switch install needs no record: with no parked
+// script its next Enable installs anyway.
+TEST_F(InstallChecksTest, AnInstallCutShortIsDoneAgainByTheNextEnable) {
+  using globalproperties::workfiles::kUnfinishedGpsTimeInstall;
+  const std::string device = "/dev/ttyACM0";
+  struct Case {
+    const char* name;
+    Action action;
+    std::string fault;  // sim/ctl arguments, or none
+    std::string setup;  // a shell line run on the Pi before the first Enable
+    std::string mend;   // a shell line run on the Pi before the second
+  };
+  const Case cases[] = {
+      {.name = "GPS time: no room left in /etc/chrony",
+       .action = Action::GpsTime,
+       .fault = "nearly-full /etc/chrony",
+       .setup = GrowServed("chrony.conf"),
+       .mend = "rm /run/sim-mounts/full/fs.*/filler"},
+      {.name = "GPS time: a folder stands where gpsd goes",
+       .action = Action::GpsTime,
+       .fault = {},
+       .setup = "rm /etc/default/gpsd && mkdir /etc/default/gpsd",
+       .mend = "rmdir /etc/default/gpsd"},
+      {.name = "power switch: rc.local placed, a folder stands where switch.sh goes",
+       .action = Action::PowerSwitch,
+       .fault = {},
+       .setup = "rm /etc/switch.sh && mkdir /etc/switch.sh",
+       .mend = "rmdir /etc/switch.sh"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool gps = c.action == Action::GpsTime;
+    Prepare(c.action);
+    // GPS time: the device choice; the power switch: the delay of 5 minutes.
+    if (gps) globalproperties::WriteStagedScript(*globalproperties::GpsDeviceEditLine(device));
+    const std::string staged = SimPi::ReadFile("/tmp/2.sh");
+    ASSERT_EQ(SimPi::Sh(c.setup), 0);
+    if (!c.fault.empty()) SimPi::Ctl(c.fault);
+    globalproperties::check_status();
+    Forget();
+
+    Push(c.action);
+
+    Lines shown = Before(c.action);
+    shown.push_back("MessageBox: Error code: 92");
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_EQ(SimPi::Exists(kUnfinishedGpsTimeInstall), gps);
+    EXPECT_EQ(SimPi::ReadFile("/tmp/2.sh"), staged);
+    if (gps) {
+      EXPECT_TRUE(globalproperties::gpsinstalled) << "the packages are in";
+    }
+
+    ASSERT_EQ(SimPi::Sh(c.mend), 0);
+    Forget();
+
+    Push(c.action);
+
+    shown = Before(c.action);
+    shown.push_back(gps ? "MsgBox: GPS Time Enabled."
+                        : "MsgBox: Mausberry Enabled.  Please disable networking and reboot.");
+    EXPECT_EQ(Shown(), shown);
+    const Lines fetches = testing_support::CommandsMatching(SimPi::Commands(), {"wget"});
+    if (gps) {
+      EXPECT_EQ(fetches, Lines({FetchCommand("chrony.conf"), FetchCommand("gpsd")}));
+      EXPECT_EQ(SimPi::ReadFile("/etc/chrony/chrony.conf"), Served("chrony.conf"));
+      EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd"),
+                Replaced(Served("gpsd"), "DEVICES=\"\"", "DEVICES=\"" + device + "\""));
+    } else {
+      EXPECT_EQ(fetches, Lines({FetchCommand("rc.local"), FetchCommand("switch.sh")}));
+      EXPECT_EQ(SimPi::ReadFile("/etc/rc.local"), Served("rc.local"));
+      EXPECT_EQ(SimPi::ReadFile("/etc/switch.sh"),
+                Replaced(Served("switch.sh"), "delay=0", "delay=5"));
+    }
+    EXPECT_FALSE(SimPi::Exists(kUnfinishedGpsTimeInstall));
+    EXPECT_FALSE(SimPi::Exists("/tmp/2.sh"));
+
+    if (gps) {
+      // Done: after a Disable, Enable re-enables and fetches nothing.
+      Click(&windowKorvaneUpdater::btndisablegpstime);
+      Forget();
+      Push(c.action);
+      EXPECT_EQ(Shown(), Lines{"MsgBox: GPS Time Enabled."});
+      EXPECT_EQ(testing_support::CommandsMatching(SimPi::Commands(), {"wget", "apt-get"}), Lines{});
+    }
+  }
+}
+
+// What an install survives: a failed update of the package lists (those of
+// the last update still serve), and a '<' within a configuration file's text.
+TEST_F(InstallChecksTest, AFailedListUpdateAndMarkupInsideATextDoNotStopTheInstall) {
+  Prepare(Action::GpsTime);
+  ASSERT_EQ(
+      SimPi::Sh(Serve("chrony.conf", "# time from the GPS <see the maker>\\nmakestep 1 -1\\n") +
+                " && " + Serve("gpsd", "\\n\\t# <DEVICES> is set by the choice\\nDEVICES=\"\"\\n")),
+      0);
+  SimPi::Ctl("fail \"apt-get update\" 100");
+  globalproperties::check_status();
+  Forget();
+
+  Push(Action::GpsTime);
+
+  Lines shown = Before(Action::GpsTime);
+  shown.push_back("MsgBox: GPS Time Enabled.");
+  EXPECT_EQ(Shown(), shown);
+  EXPECT_EQ(SimPi::ReadFile("/etc/chrony/chrony.conf"), Served("chrony.conf"));
+  EXPECT_EQ(SimPi::ReadFile("/etc/default/gpsd"), Served("gpsd"));
 }
 
 // The folder each kind of script runs in, as a command it starts finds it:
