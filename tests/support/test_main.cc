@@ -17,6 +17,7 @@
 
 #include "core/work_files.h"
 #include "framework/application.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ class GtkEnvironment : public ::testing::Environment {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  testing_support::LogEachTestsOutput(argv[0]);
   ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
   return RUN_ALL_TESTS();
 }
