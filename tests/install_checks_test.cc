@@ -22,6 +22,7 @@
 #include "framework/date_time.h"
 #include "framework/dialogs.h"
 #include "tests/support/action_test.h"
+#include "tests/support/listing_change.h"
 #include "tests/support/on_screen.h"
 
 namespace {
@@ -342,7 +343,11 @@ TEST_F(InstallChecksTest, BadDownloadsFailedInstallsAndPlacementsAreReportedAndN
     shown.insert(shown.end(), c.after.begin(), c.after.end());
     EXPECT_EQ(Shown(), shown);
     for (const auto& [path, snapshot] : before) {
-      EXPECT_EQ(path.ends_with("/") ? Listing(path) : Snapshot(path), snapshot) << path;
+      if (path.ends_with("/")) {
+        EXPECT_EQ(testing_support::ListingChange(snapshot, Listing(path)), "") << path;
+      } else {
+        EXPECT_EQ(Snapshot(path), snapshot) << path;
+      }
     }
     const Lines log = StubCommands();
     if (allWell) allWellRun[c.action] = log;
