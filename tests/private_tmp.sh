@@ -32,64 +32,8 @@ cleanup() {
 trap cleanup EXIT
 # shellcheck source=tests/support/check.sh
 source "$(dirname "$0")/support/check.sh"
-# until_true COMMAND...: polls until it succeeds; false after 20 s.
-until_true() {
-    local _
-    for _ in $(seq 400); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-start() { # start [LAUNCHER...]: the program, its main window in $window
-    "$@" "$program" 2>> "$work/stderr" &
-    pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane by Quelm Updater$' |
-        head -n 1)
-}
-# The program's windows on screen, less GTK's hidden client leader.
-windows() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
-        [ "$(xdotool getwindowname "$w")" = "${program##*/}" ] || echo "$w"
-    done
-}
-window_count() { windows | wc -l; }
-has_windows() { [ "$(window_count)" -eq "$1" ]; }
-# (No --sync: it waits for a move, and the pointer may be there already.)
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-# press X Y CONDITION...: clicks until the condition holds. A click that comes
-# while a handler still runs (the refresh after an action) is refused.
-press() {
-    local x=$1 y=$2 _ __
-    shift 2
-    for _ in $(seq 40); do
-        click "$x" "$y"
-        for __ in $(seq 10); do
-            "$@" && return 0
-            sleep 0.05
-        done
-    done
-    return 1
-}
-refreshes() { grep -c 'systemctl status dnsmasq' "$log"; }
-refreshed_beyond() { [ "$(refreshes)" -gt "$1" ]; }
-# Presses OK of the one box open over the main window.
-dismiss_box() {
-    local box
-    until_true has_windows 2 || return 1
-    box=$(windows | grep -v -x "$window" | head -n 1)
-    xdotool windowfocus --sync "$box" key Return
-    until_true has_windows 1
-}
-ended() { ! kill -0 "$pid" 2> /dev/null; }
-quit() {
-    check "the run ends with Quit" yes "$(press 549 401 ended && echo yes || echo no)"
-    kill "$pid" 2> /dev/null
-    wait "$pid"
-    pid=
-}
+# shellcheck source=tests/support/program.sh
+source "$(dirname "$0")/support/program.sh"
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
 lamps() { echo "$(pixel 34 71) $(pixel 346 71) $(pixel 52 187) $(pixel 52 276)"; }
 lamps_are() {
