@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <glibmm/miscutils.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,61 +31,128 @@ std::string ErrorText(int error) {
   throw IOException(what + " " + path + ": " + ErrorText(error));
 }
 
-// Deep enough for any real folder; a deeper one is refused rather than
-// exhausting descriptors or stack.
-constexpr int kMaxDepth = 128;
-
-bool RemoveEntry(int dirFd, const char* name, int depth);
-
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
+using DirStream = std::unique_ptr<DIR, DirCloser>;
 
-// Empties the folder open at `fd`, entries of entries first.
-bool RemoveContents(int fd, int depth) {
+// A stream of the folder open at `folder`, which takes the descriptor; null,
+// with errno set, when it cannot.
+DirStream StreamOf(UniqueFd folder) {
+  DirStream dir(fdopendir(folder.Get()));
+  if (dir) folder.Release();
+  return dir;
+}
+
+// A removal under way: the file system it stays on and, once something could
+// not be removed, why.
+struct Removal {
+  dev_t device;
+  std::string why;
+
+  // Keeps the first reason; gives false, for the caller to return.
+  bool Stop(std::string reason) {
+    if (why.empty()) why = std::move(reason);
+    return false;
+  }
+};
+
+// `path` (relative to where the removal began; empty for that place itself)
+// with what happened there.
+std::string At(const std::string& path, const std::string& what) {
+  return path.empty() ? what : path + ": " + what;
+}
+
+std::string Join(const std::string& path, const char* name) {
+  return path.empty() ? std::string(name) : path + "/" + name;
+}
+
+// Whether the folder open at `fd` lies on the removal's file system and is no
+// mount's root; else the removal stops there.
+bool SameMount(int fd, const std::string& path, Removal& removal) {
+  struct statx st {};
+  if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) != 0) {
+    return removal.Stop(At(path, ErrorText(errno)));
+  }
+  const bool mountRoot = (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                         (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  if (makedev(st.stx_dev_major, st.stx_dev_minor) != removal.device || mountRoot) {
+    return removal.Stop(At(path, "another file system is mounted there"));
+  }
+  return true;
+}
+
+bool RemoveEntry(int dirFd, const char* name, const std::string& path, int depth, Removal& removal);
+
+// Empties the folder open at `folder` (at `path`, `depth` folders below where
+// the removal began), entries of entries first. Its stream takes the
+// descriptor: one per folder on the way down.
+bool RemoveContents(UniqueFd folder, const std::string& path, int depth, Removal& removal) {
+  const DirStream dir = StreamOf(std::move(folder));
+  if (!dir) return removal.Stop(At(path, ErrorText(errno)));
   // A few passes: entries that appear while the folder is read are caught by
   // the next pass.
   for (int pass = 0; pass < 3; ++pass) {
-    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return false;
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(copy));
-    if (!dir) {
-      ::close(copy);
-      return false;
-    }
     rewinddir(dir.get());
     bool any = false;
     bool ok = true;
-    while (dirent* entry = readdir(dir.get())) {
+    for (;;) {
+      errno = 0;
+      const dirent* entry = readdir(dir.get());
+      if (!entry) break;
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
       any = true;
-      if (!RemoveEntry(fd, entry->d_name, depth + 1)) ok = false;
+      if (!RemoveEntry(dirfd(dir.get()), entry->d_name, Join(path, entry->d_name), depth,
+                       removal)) {
+        ok = false;
+      }
     }
+    if (errno != 0) return removal.Stop(At(path, ErrorText(errno)));
     if (!ok) return false;
     if (!any) return true;
   }
   return true;
 }
 
-// Removes the entry `name` of the folder open at `dirFd`, without following a
-// symbolic link at any step.
-bool RemoveEntry(int dirFd, const char* name, int depth) {
-  if (depth > kMaxDepth) return false;
+// Removes the entry `name` (at `path`) of the folder open at `dirFd`, which
+// lies `depth` folders below where the removal began.
+bool RemoveEntry(int dirFd, const char* name, const std::string& path, int depth,
+                 Removal& removal) {
+  int error = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (unlinkat(dirFd, name, 0) == 0 || errno == ENOENT) return true;
-    if (errno != EISDIR && errno != EPERM) return false;
+    error = errno;
+    // A folder gives EISDIR (EPERM on some systems).
+    if (error != EISDIR && error != EPERM) break;
     UniqueFd sub(openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!sub.Valid()) {
       if (errno == ENOENT) return true;
-      // Replaced by something that is not a folder meanwhile: unlink again.
+      // Not a folder (a file that may not be removed, or one put in its place
+      // meanwhile): unlink again, and tell the unlink's error.
       if (errno == ENOTDIR || errno == ELOOP) continue;
-      return false;
+      return removal.Stop(At(path, ErrorText(errno)));
     }
-    if (!RemoveContents(sub.Get(), depth)) return false;
+    if (!SameMount(sub.Get(), path, removal)) return false;
+    if (depth >= kMaxRemovalDepth) {
+      return removal.Stop("folders nested more than " + std::to_string(kMaxRemovalDepth) + " deep");
+    }
+    if (!RemoveContents(std::move(sub), path, depth + 1, removal)) return false;
     if (unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
-    if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR) return false;
+    error = errno;
+    if (error != ENOTEMPTY && error != EEXIST && error != ENOTDIR) break;
   }
-  return false;
+  return removal.Stop(At(path, ErrorText(error)));
+}
+
+// The file system of the folder open at `fd`; nothing, with `why` set, when it
+// cannot be examined.
+std::optional<Removal> RemovalIn(int fd, std::string* why) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    if (why) *why = ErrorText(errno);
+    return std::nullopt;
+  }
+  return Removal{st.st_dev, {}};
 }
 
 }  // namespace
@@ -103,24 +173,68 @@ FolderItem SpecialFolder::UserHome() {
   return FolderItem(Glib::get_home_dir());
 }
 
-bool RemovePath(const std::string& path) {
+bool RemovePath(const std::string& path, std::string* why) {
+  const auto refuse = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
   std::string target = path;
   while (target.size() > 1 && target.back() == '/') target.pop_back();
-  if (target.empty() || target == "/") return false;
+  if (target.empty() || target == "/") return refuse("not a path that may be removed");
   const std::string::size_type slash = target.rfind('/');
   const std::string parent =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name == "." || name == "..") return false;
+  if (name == "." || name == "..") return refuse("not a path that may be removed");
   UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.Valid()) return errno == ENOENT;
-  if (!RemoveEntry(dir.Get(), name.c_str(), 0)) return false;
+  if (!dir.Valid()) return errno == ENOENT || refuse(At(parent, ErrorText(errno)));
+  // A folder at the path is a mount when it lies on another file system than
+  // its parent.
+  std::optional<Removal> removal = RemovalIn(dir.Get(), why);
+  if (!removal) return false;
+  if (!RemoveEntry(dir.Get(), name.c_str(), "", 0, *removal)) return refuse(removal->why);
   struct stat info {};
-  return fstatat(dir.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  if (fstatat(dir.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    return refuse("something was put there again meanwhile");
+  }
+  return errno == ENOENT || refuse(ErrorText(errno));
 }
 
-bool EmptyFolder(int folderFd) {
-  return RemoveContents(folderFd, 0);
+bool EmptyFolder(int folderFd, std::string* why) {
+  std::optional<Removal> removal = RemovalIn(folderFd, why);
+  if (!removal) return false;
+  UniqueFd copy(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+  if (!copy.Valid()) {
+    if (why) *why = ErrorText(errno);
+    return false;
+  }
+  if (RemoveContents(std::move(copy), "", 0, *removal)) return true;
+  if (why) *why = removal->why;
+  return false;
+}
+
+std::optional<std::string> MoveAside(int dirFd, const std::string& name, const std::string& prefix,
+                                     std::string& why) {
+  static constexpr char kCharacters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // A name taken meanwhile is tried again with other characters, as mkdtemp
+  // does.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      why = "Cannot make a random name: " + ErrorText(errno);
+      return std::nullopt;
+    }
+    std::string aside = prefix;
+    for (const unsigned char byte : random) aside += kCharacters[byte % (sizeof kCharacters - 1)];
+    if (renameat2(dirFd, name.c_str(), dirFd, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno != EEXIST) {
+      why = ErrorText(errno);
+      return std::nullopt;
+    }
+  }
+  why = "no free name";
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -135,8 +249,8 @@ std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& ite
 std::unique_ptr<TextOutputStream> TextOutputStream::CreateFresh(const FolderItem& item,
                                                                 mode_t mode) {
   const std::string& path = item.NativePath();
-  if (!RemovePath(path)) {
-    Fail("Could not remove what stands at", path, errno ? errno : EEXIST);
+  if (std::string why; !RemovePath(path, &why)) {
+    throw IOException("Could not remove what stands at " + path + ": " + why);
   }
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!fd.Valid()) Fail("Could not create", path, errno);
@@ -297,11 +411,17 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 void TemporaryFolder::RemoveLeftovers(const std::string& parent, const std::string& prefix) {
+  const UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (dir.Valid()) RemoveLeftovers(dir.Get(), prefix);
+}
+
+void TemporaryFolder::RemoveLeftovers(int parentFd, const std::string& prefix) {
   if (!IsFolderPrefix(prefix)) return;
-  UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!dir.Valid()) return;
-  std::unique_ptr<DIR, DirCloser> entries(fdopendir(dir.Release()));
+  std::optional<Removal> removal = RemovalIn(parentFd, nullptr);
+  if (!removal) return;
+  const DirStream entries = StreamOf(UniqueFd(fcntl(parentFd, F_DUPFD_CLOEXEC, 0)));
   if (!entries) return;
+  rewinddir(entries.get());
   while (dirent* entry = readdir(entries.get())) {
     const std::string name = entry->d_name;
     struct stat info {};
@@ -313,7 +433,7 @@ void TemporaryFolder::RemoveLeftovers(const std::string& parent, const std::stri
         !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
       continue;
     }
-    RemoveEntry(dirfd(entries.get()), entry->d_name, 0);
+    RemoveEntry(dirfd(entries.get()), entry->d_name, name, 0, *removal);
   }
 }
 

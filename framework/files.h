@@ -125,20 +125,40 @@ class TemporaryFolder {
 
   // Removes, with all they hold, the folders under `parent` that objects of
   // this class made with the prefix and never removed (a process that made
-  // them was killed). Only for a parent that no other user can write; an empty
-  // prefix or one with a "/" removes nothing.
+  // them was killed), and those that MoveAside named so. Only for a parent
+  // that no other user can write; an empty prefix or one with a "/" removes
+  // nothing. As far as it can: what RemovePath would leave stays.
   static void RemoveLeftovers(const std::string& parent, const std::string& prefix);
+  // The same for the parent open at `parentFd`.
+  static void RemoveLeftovers(int parentFd, const std::string& prefix);
 
  private:
   std::string path_;
 };
 
-// Removes whatever stands at the path (a file, link, FIFO or a folder with all
-// it holds) without following symbolic links. True when nothing is left there.
-bool RemovePath(const std::string& path);
+// The removals below never follow a symbolic link and never enter another
+// mount: a folder on another file system, or the root of any mount (a bind
+// mount of the same file system too), is left as it is, with all it holds.
+// They enter folders nested up to kMaxRemovalDepth deep, one open descriptor
+// each, and leave what lies deeper. When something is left, `why` (when
+// given) names the first thing that was and the reason: the error of the
+// call that failed, a mount, or the depth.
+constexpr int kMaxRemovalDepth = 256;
 
-// Removes all that the folder open at `folderFd` holds, without following
-// symbolic links. True when it is empty.
-bool EmptyFolder(int folderFd);
+// Removes whatever stands at the path (a file, link, FIFO or a folder with all
+// it holds). True when nothing is left there.
+bool RemovePath(const std::string& path, std::string* why = nullptr);
+
+// Removes all that the folder open at `folderFd` holds; mounts are told from
+// the file system of that folder. True when it is empty.
+bool EmptyFolder(int folderFd, std::string* why = nullptr);
+
+// Renames the entry `name` of the folder open at `dirFd` to the prefix and six
+// random characters, in the same folder and never over anything, as a
+// TemporaryFolder is named, so that RemoveLeftovers with that prefix removes
+// it later. Works whatever the entry holds, mounts included. Gives the new
+// name; nothing, with `why` set, when it cannot.
+std::optional<std::string> MoveAside(int dirFd, const std::string& name, const std::string& prefix,
+                                     std::string& why);
 
 }  // namespace fw

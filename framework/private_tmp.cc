@@ -51,6 +51,11 @@ std::optional<std::vector<std::string>> Components(const std::string& path) {
   return names;
 }
 
+// The path of the folder that holds `path` (an absolute path).
+std::string ParentOf(const std::string& path) {
+  return path.substr(0, path.rfind('/'));
+}
+
 // The folder `name` in the folder open at `dir`, never through a link.
 UniqueFd OpenFolderIn(int dir, const std::string& name) {
   return UniqueFd(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -116,8 +121,7 @@ UniqueFd OpenParent(const std::string& path, std::string& name, std::string& why
     dir = std::move(next);
   }
   name = names->back();
-  const std::string parent = path.substr(0, path.rfind('/'));
-  return OwnFolderIn(dir.Get(), (*names)[names->size() - 2], parent, kParentMode, why);
+  return OwnFolderIn(dir.Get(), (*names)[names->size() - 2], ParentOf(path), kParentMode, why);
 }
 
 // Takes the lock of the folder open at `parent` for one process at a time.
@@ -156,22 +160,53 @@ std::optional<std::string> ReadSmallFile(int dir, const char* name) {
 constexpr const char* kBootId = "/proc/sys/kernel/random/boot_id";
 constexpr const char* kRecordedBootId = "boot_id";
 
-// Empties the folder open at `folder` when the machine has restarted since
-// the boot id was last recorded in the folder open at `parent`, then records
-// the one of this boot. Gives why when it cannot.
-std::optional<std::string> EmptyAfterRestart(int parent, int folder, const std::string& at) {
+// The folder is open to all, as /tmp is.
+constexpr mode_t kFolderMode = 01777;
+
+// What could not be emptied is moved aside under this prefix, and removed
+// (as far as it can be) at the next emptying.
+constexpr const char* kDiscarded = "discarded-";
+
+// Moves the folder `name` of the folder open at `parent` (shown as `at`),
+// which could not be emptied for the reason `why`, aside, and makes a new one
+// in its place, open at `folder`. Gives why when it cannot.
+std::optional<std::string> ReplaceFolder(int parent, const std::string& name, const std::string& at,
+                                         const std::string& why, UniqueFd& folder) {
+  std::string asideWhy;
+  const std::optional<std::string> aside = MoveAside(parent, name, kDiscarded, asideWhy);
+  if (!aside) return "Cannot empty " + at + " (" + why + "), nor move it aside (" + asideWhy + ")";
+  internal::ReportToStderr("Moved " + at + " aside to " + ParentOf(at) + "/" + *aside +
+                           ": it could not be emptied (" + why + ")");
+  std::string madeWhy;
+  folder = OwnFolderIn(parent, name, at, kFolderMode, madeWhy);
+  if (!folder.Valid()) return madeWhy;
+  return std::nullopt;
+}
+
+// Empties the folder `name` of the folder open at `parent` (shown as `at`;
+// open at `folder`) when the machine has restarted since the boot id was last
+// recorded in the parent, then records the one of this boot. A folder that
+// cannot be emptied is replaced by a new one. Gives why when it cannot.
+std::optional<std::string> EmptyAfterRestart(int parent, const std::string& name,
+                                             const std::string& at, UniqueFd& folder) {
   const std::optional<std::string> boot = ReadSmallFile(AT_FDCWD, kBootId);
   if (!boot || boot->empty()) return std::string("Cannot read ") + kBootId;
   if (ReadSmallFile(parent, kRecordedBootId) == boot) return std::nullopt;
-  if (!EmptyFolder(folder)) return Why("Cannot empty " + at, errno);
+  TemporaryFolder::RemoveLeftovers(parent, kDiscarded);
+  if (std::string why; !EmptyFolder(folder.Get(), &why)) {
+    if (std::optional<std::string> error = ReplaceFolder(parent, name, at, why, folder)) {
+      return error;
+    }
+  }
   UniqueFd record(::openat(parent, kRecordedBootId,
                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                            0600));
-  if (!record.Valid() ||
-      ::write(record.Get(), boot->data(), boot->size()) != static_cast<ssize_t>(boot->size()) ||
-      record.Reset() != 0) {
-    return Why("Cannot record the boot id beside " + at, errno);
-  }
+  const std::string cannot = "Cannot record the boot id beside " + at;
+  if (!record.Valid()) return Why(cannot, errno);
+  const ssize_t written = ::write(record.Get(), boot->data(), boot->size());
+  if (written < 0) return Why(cannot, errno);
+  if (written != static_cast<ssize_t>(boot->size())) return cannot + ": only part was written";
+  if (record.Reset() != 0) return Why(cannot, errno);
   return std::nullopt;
 }
 
@@ -342,14 +377,14 @@ PrivateTmpResult MakePrivateTmp(const std::string& folder,
   const UniqueFd parent = OpenParent(folder, name, why);
   if (!parent.Valid()) return failed(why);
   bool inUse = false;
-  UniqueFd lock = TakeLock(parent.Get(), folder.substr(0, folder.rfind('/')), inUse, why);
+  UniqueFd lock = TakeLock(parent.Get(), ParentOf(folder), inUse, why);
   if (inUse) return {PrivateTmpState::InUse, ""};
   if (!lock.Valid()) return failed(why);
-  const UniqueFd private_tmp = OwnFolderIn(parent.Get(), name, folder, 01777, why);
+  UniqueFd private_tmp = OwnFolderIn(parent.Get(), name, folder, kFolderMode, why);
   if (!private_tmp.Valid()) return failed(why);
-  if (const std::optional<std::string> error =
-          EmptyAfterRestart(parent.Get(), private_tmp.Get(), folder)) {
-    return failed(*error);
+  if (std::optional<std::string> error =
+          EmptyAfterRestart(parent.Get(), name, folder, private_tmp)) {
+    return failed(std::move(*error));
   }
   const std::vector<Kept> kept = DesktopPaths(isOwnName);
   if (::mount(FdPath(private_tmp.Get()).c_str(), kTmp, nullptr, MS_BIND, nullptr) != 0) {

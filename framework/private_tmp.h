@@ -36,7 +36,13 @@ struct PrivateTmpResult {
 // - the boot id (/proc/sys/kernel/random/boot_id) is recorded in the parent's
 //   file "boot_id"; when the recorded one is another (or none), the machine
 //   has restarted since the folder was last used and the folder is emptied
-//   first, never following a link.
+//   first, never following a link and never entering another mount (see
+//   EmptyFolder). One that cannot be emptied (a mount in it, folders nested
+//   too deep) is moved aside whole, to "discarded-" and six characters in the
+//   parent, and a new folder takes its place; the reason is reported on
+//   standard error. What was moved aside is removed at the next emptying, as
+//   far as it can be. Failed only when the folder can be neither emptied nor
+//   moved aside.
 // - the process gets a mount namespace of its own in which "/" is made a
 //   recursive slave (MS_REC|MS_SLAVE): the rest of the system's later mounts
 //   and unmounts (a USB stick) reach it, its own never leave it. Then the

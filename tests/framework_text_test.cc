@@ -1,6 +1,7 @@
 // Text rules, text streams and files of the platform layer, with the work-file
 // safety of CreateFresh and OpenOwned against what another user leaves behind;
 // also the clock and the run-time look-up of library functions.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -373,8 +374,11 @@ TEST_F(StreamTest, CreateFreshRefusesWhatItCannotRemove) {
   EXPECT_EQ(InChildAsNobody([&] {
               try {
                 fw::TextOutputStream::CreateFresh(fw::FolderItem(Path("1.sh")), 0644);
-              } catch (const fw::IOException&) {
-                return 0;
+              } catch (const fw::IOException& e) {
+                return e.what() == "Could not remove what stands at " + Path("1.sh") +
+                                       ": Operation not permitted"
+                           ? 0
+                           : 2;
               }
               return 1;
             }),
@@ -442,6 +446,123 @@ TEST_F(StreamTest, RemovePathNeverFollowsLinks) {
   EXPECT_EQ(WholeFile(Path("keep")), "kept\n");
   EXPECT_TRUE(fw::RemovePath(Path("never-there")));
   EXPECT_FALSE(fw::RemovePath("/"));
+}
+
+// A mount for as long as the object lives: a file system of its own, or a
+// bind mount of a folder of the same file system.
+class Mount {
+ public:
+  Mount(const std::string& source, const std::string& at) : at_(at) {
+    const std::string how = source.empty() ? "-t tmpfs tmpfs" : "--bind " + source;
+    EXPECT_EQ(Sh("mkdir -p " + at + " && mount " + how + " " + at), 0);
+  }
+  ~Mount() { Sh("umount " + at_); }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+
+ private:
+  std::string at_;
+};
+
+// What is mounted inside keeps all it holds, whichever removal comes, and the
+// removal names it; all else goes.
+TEST_F(StreamTest, RemovalsNeverEnterAnotherMount) {
+  struct Removal {
+    const char* name;
+    std::function<bool(std::string*)> remove;
+    std::string why;
+    bool restGone;  // the tree's other file
+  };
+  const std::string tree = Path("tree");
+  const std::vector<Removal> removals = {
+      {.name = "emptying the folder",
+       .remove =
+           [&](std::string* why) {
+             const fw::UniqueFd fd(open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             return fw::EmptyFolder(fd.Get(), why);
+           },
+       .why = "a/m: another file system is mounted there",
+       .restGone = true},
+      {.name = "removing the folder",
+       .remove = [&](std::string* why) { return fw::RemovePath(tree, why); },
+       .why = "a/m: another file system is mounted there",
+       .restGone = true},
+      {.name = "removing the mount's folder",
+       .remove = [&](std::string* why) { return fw::RemovePath(tree + "/a/m", why); },
+       .why = "another file system is mounted there",
+       .restGone = false},
+  };
+  ASSERT_EQ(Sh("mkdir " + Path("elsewhere")), 0);
+  for (const char* source : {"", "elsewhere"}) {
+    for (const Removal& r : removals) {
+      SCOPED_TRACE(std::string(r.name) + (*source ? ", a bind mount" : ", a tmpfs"));
+      ASSERT_EQ(Sh("mkdir -p " + tree + "/a && echo x > " + tree + "/a/file"), 0);
+      {
+        const Mount mount(*source ? Path(source) : "", tree + "/a/m");
+        Write(tree + "/a/m/file", "kept\n");
+        std::string why;
+        EXPECT_FALSE(r.remove(&why));
+        EXPECT_EQ(why, r.why);
+        EXPECT_EQ(WholeFile(tree + "/a/m/file"), "kept\n");
+        EXPECT_NE(fw::FolderItem(tree + "/a/file").Exists(), r.restGone);
+      }
+      EXPECT_TRUE(fw::RemovePath(tree));
+    }
+  }
+}
+
+// Folders nested up to the limit are removed; deeper ones are left, and the
+// removal says why.
+TEST_F(StreamTest, RemovalsReachTheDepthLimit) {
+  struct Case {
+    int depth;
+    bool removed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {.depth = 140, .removed = true},
+           {.depth = fw::kMaxRemovalDepth, .removed = true},
+           {.depth = fw::kMaxRemovalDepth + 1, .removed = false},
+       }) {
+    SCOPED_TRACE(c.depth);
+    std::string at = Path("tree");
+    ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+    for (int level = 0; level < c.depth; ++level) {
+      at += "/d";
+      ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+    }
+    Write(at + "/f", "x");
+    const fw::UniqueFd fd(open(Path("tree").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string why;
+    EXPECT_EQ(fw::EmptyFolder(fd.Get(), &why), c.removed);
+    EXPECT_EQ(why, c.removed ? ""
+                             : "folders nested more than " + std::to_string(fw::kMaxRemovalDepth) +
+                                   " deep");
+    EXPECT_NE(fw::FolderItem(Path("tree/d")).Exists(), c.removed);
+    Sh("rm -rf " + Path("tree"));
+  }
+}
+
+// A folder is moved aside whole, a mount inside it included; the leftovers'
+// clean-up then removes all of it but the mount, and the rest once the mount
+// is gone.
+TEST_F(StreamTest, MovedAsideWithItsMountsAndRemovedLater) {
+  ASSERT_EQ(
+      Sh("mkdir -p " + Path("tmp/m") + " && echo x > " + Path("tmp/file") +
+         " && mount -t tmpfs tmpfs " + Path("tmp/m") + " && echo kept > " + Path("tmp/m/file")),
+      0);
+  const fw::UniqueFd fd(open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::string why;
+  const std::optional<std::string> aside = fw::MoveAside(fd.Get(), "tmp", "discarded-", why);
+  ASSERT_TRUE(aside) << why;
+  EXPECT_TRUE(aside->starts_with("discarded-"));
+  EXPECT_EQ(aside->size(), std::string("discarded-").size() + 6);
+  EXPECT_FALSE(fw::FolderItem(Path("tmp")).Exists());
+  fw::TemporaryFolder::RemoveLeftovers(dir_, "discarded-");
+  EXPECT_EQ(WholeFile(Path(*aside + "/m/file")), "kept\n");
+  EXPECT_FALSE(fw::FolderItem(Path(*aside + "/file")).Exists());
+  ASSERT_EQ(Sh("umount " + Path(*aside + "/m")), 0);
+  fw::TemporaryFolder::RemoveLeftovers(dir_, "discarded-");
+  EXPECT_FALSE(fw::FolderItem(Path(*aside)).Exists());
 }
 
 // ---------------------------------------------------------------------------

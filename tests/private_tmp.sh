@@ -10,7 +10,8 @@
 # - a delay staged in one run is applied by the GPS-time enable of the next;
 #   the editor, the browser and the network client still start; a second copy
 #   says so in one box and ends, and the first keeps its files; after a
-#   restart the private /tmp starts empty;
+#   restart the private /tmp starts empty, also when the last boot left a deep
+#   tree or a mount in it (the mount keeps its files);
 # - an X authority file or a session bus under /tmp stays reachable, but never
 #   through a link, at a work file's name or as another user's file;
 # - without the rights to make its /tmp the program opens, says why in one
@@ -20,13 +21,17 @@ set -u
 program=$1
 work=$(mktemp -d -p /run)
 private=/var/lib/korvane-updater/tmp
+var_lib=${private%/tmp}
 log=/run/sim/commands.log
 canary=/etc/korvane-canary
 attacker=
 pid=
+# Unmounts what the test mounted in the program's folders.
+unmount_ours() { findmnt -l -n -o TARGET | grep "^$var_lib/" | sort -r | xargs -r -n 1 umount; }
 cleanup() {
     [ -n "$attacker" ] && kill "$attacker" 2> /dev/null
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    unmount_ours
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -191,6 +196,47 @@ echo "#!/bin/bash" > "$private/2.sh"
 "$sim_ctl" restart
 start
 check "a file of the last boot is gone" no "$([ -e "$private/2.sh" ] && echo yes || echo no)"
+kill "$pid"
+wait "$pid"
+# What a root-run script may leave that is no plain file: a deep tree, and a
+# file system mounted inside from outside. Each start after the restart, and
+# the one after it, runs its scripts with none of it in its /tmp; the mount
+# keeps its file.
+deep_tree() {
+    local deepest
+    deepest=$private/$(printf 'd/%.0s' $(seq 140))
+    mkdir -p "$deepest"
+    touch "$deepest/f"
+}
+mounted() {
+    mkdir "$private/m"
+    mount -t tmpfs m "$private/m"
+    echo "on the mount" > "$private/m/file"
+}
+left() {
+    find "/proc/$pid/root/tmp/" -mindepth 1 -maxdepth 1 \( -name d -o -name m -o -name 2.sh \) |
+        wc -l
+}
+for leave in deep_tree mounted; do
+    "$leave"
+    echo "#!/bin/bash" > "$private/2.sh"
+    "$sim_ctl" restart
+    for run in "after the restart" "the next"; do
+        "$sim_ctl" log clear
+        start
+        check "$leave, $run start: scripts run, no box, nothing left" "yes 1 0" \
+            "$(until_true refreshed_beyond 0 && echo yes || echo no) $(window_count) $(left)"
+        kill "$pid"
+        wait "$pid"
+    done
+done
+check "the mount's file is untouched" "on the mount" "$(cat "$var_lib"/discarded-*/m/file 2>&1)"
+unmount_ours
+rm -rf "$private/d" "$private/m" # only when the program left them
+"$sim_ctl" restart
+start
+check "what was moved aside is gone after the next restart" "boot_id lock tmp " \
+    "$(find "$var_lib" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')"
 kill "$pid"
 wait "$pid"
 

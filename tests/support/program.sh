@@ -15,7 +15,7 @@ until_true() {
 }
 
 start() { # start [LAUNCHER...]: the program, its main window in $window
-    "$@" "$program" 2>> "$work/stderr" &
+    "$@" "$program" >> "$work/stdout" 2>> "$work/stderr" &
     pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane by Quelm Updater$' |
         head -n 1)
