@@ -164,8 +164,7 @@ void RemoveRecord(const std::string& path) {
 
 bool FetchChecked(const std::string& command, const std::string& saved, Fetched kind,
                   const std::string& folder) {
-  const ScriptRun run = RunCommands({command}, folder);
-  if (run.Status != 0) return PassOrReport(run.ErrorCode);
+  if (!Passed(RunCommands({command}, folder))) return false;
   return PassOrReport(CheckSaved(saved.starts_with("/") ? saved : folder + "/" + saved, kind));
 }
 
